@@ -1,0 +1,37 @@
+// A headless OpenGL core context for tests and the command-line host: Mesa's
+// surfaceless EGL platform, no window, no surface, no X server.
+#pragma once
+#include <string>
+
+namespace fx {
+
+class EglContext {
+public:
+    EglContext() = default;
+    ~EglContext() { release(); }
+    EglContext(const EglContext&) = delete;
+    EglContext& operator=(const EglContext&) = delete;
+
+    // Creates a 4.1+ core context and makes it current on the calling thread.
+    bool create();
+    bool makeCurrent();
+    // Destroys the context (made not current first when it is current here).
+    void release();
+
+    bool valid() const { return context != nullptr; }
+    const std::string& error() const { return lastError; }
+
+private:
+    bool fail(const char* what);
+
+    void* display = nullptr;
+    void* context = nullptr;
+    std::string lastError;
+};
+
+// Loads the GL entry points through GLEW for the current context. GLEW reports
+// code 4 (no GLX display) under EGL after loading the core functions; that
+// counts as success when the functions this project calls are present.
+bool initGlew(std::string* error = nullptr);
+
+}  // namespace fx
