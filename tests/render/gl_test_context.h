@@ -1,9 +1,13 @@
 // One headless GL context per test program, made current again on every use
-// (a test may have switched to contexts of its own).
+// (a test may have switched to contexts of its own), plus small GL helpers.
 #pragma once
 #include "host/egl_context.h"
 
+#include <GL/glew.h>
+
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace fx::test {
 
@@ -17,6 +21,21 @@ inline std::string glContextProblem() {
     }();
     if (problem.empty() && !context.makeCurrent()) return "eglMakeCurrent failed";
     return problem;
+}
+
+// Pixels of the framebuffer bound now, bottom row first.
+inline std::vector<uint8_t> readRgba8(int width, int height) {
+    std::vector<uint8_t> pixels(size_t(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    return pixels;
+}
+
+inline std::vector<float> readRgba32f(int width, int height) {
+    std::vector<float> pixels(size_t(width) * height * 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_FLOAT, pixels.data());
+    return pixels;
 }
 
 }  // namespace fx::test

@@ -1,0 +1,38 @@
+// What the plugin hands its look each frame, and the interface it drives the look through.
+#pragma once
+#include <cstdint>
+
+namespace fx {
+
+struct SubjectInfo;
+
+struct FrameInfo {
+    int32_t width = 0;  // host viewport, pixels
+    int32_t height = 0;
+    double time = 0.0;       // plugin clock, seconds
+    double deltaTime = 0.0;  // 0 .. 0.25 s
+    int64_t frame = 0;
+    float bpm = 120.f;
+    float barPhase = 0.f;
+    uint32_t inputTexture = 0;          // premultiplied RGBA
+    float uvMax[2] = {1.f, 1.f};        // used part of the input texture
+    uint32_t maskTexture = 0;           // person mask in red, covers the frame
+    bool personActive = false;
+    const SubjectInfo* subject = nullptr;  // always set by the plugin
+    uint32_t hostFbo = 0;
+    const float* params = nullptr;      // the look's values first, then the plugin's own
+    float mix = 1.f;
+};
+
+class Effect {
+public:
+    virtual ~Effect() = default;
+    virtual bool initGL() = 0;
+    virtual void deInitGL() = 0;
+    virtual void render(const FrameInfo& f) = 0;
+    virtual bool wantsSubject(const float* params) = 0;
+    // First look frame after one or more bypassed frames.
+    virtual void resume() = 0;
+};
+
+}  // namespace fx

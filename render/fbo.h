@@ -1,0 +1,23 @@
+// A render target: one framebuffer with one colour texture.
+#pragma once
+#include "render/texture.h"
+
+#include <cstdint>
+
+namespace fx {
+
+struct Fbo {
+    uint32_t fbo = 0;  // non-zero only when complete at creation
+    Texture colour;
+
+    // Per-frame entry: keeps the target when size and format match (filter and
+    // wrap are not compared), otherwise rebuilds it.
+    bool ensure(int32_t width, int32_t height, uint32_t format, bool linear, bool repeat);
+    // Always rebuilds; a new target starts transparent black.
+    bool create(int32_t width, int32_t height, uint32_t format, bool linear, bool repeat);
+    // Binds this target, or the fallback framebuffer when there is none.
+    void bind(uint32_t fallback) const;
+    void release();
+};
+
+}  // namespace fx

@@ -1,0 +1,26 @@
+// A GL program of the shared vertex shader and one fragment shader, with a
+// cache of uniform locations so the frame loop never asks GL for them.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace fx {
+
+struct Program {
+    uint32_t id = 0;  // 0 = not built, or the last build failed
+    // Every name asked since the last build, with GL's answer (-1 included).
+    std::vector<std::pair<std::string, int32_t>> uniformCache;
+
+    // Replaces whatever was built; the name only labels failure messages.
+    bool build(const char* vertexSource, const char* fragmentSource, const char* name);
+    int32_t uniform(const char* name);
+    void release();
+};
+
+// Compiles one stage (GL_VERTEX_SHADER or GL_FRAGMENT_SHADER); 0 on failure,
+// after logging the compiler's message.
+uint32_t compileShader(uint32_t stage, const char* source, const char* name);
+
+}  // namespace fx

@@ -1,0 +1,22 @@
+// The compiled-in GLSL texts and how fragment sources are put together from
+// them. Every text after the version line begins and ends with a line feed.
+#pragma once
+#include <string>
+
+namespace fx {
+
+// Hashes, value noise, luma, unpremultiply, stripes: every fragment shader has them.
+extern const char kShaderLibrary[];
+// What a look's body may use: inputs, the frame uniforms and helper functions.
+extern const char kPassPreamble[];
+// Mixes a look's effect colour with the source by uMix.
+extern const char kPassMain[];
+// The bypass program: copies the used part of the input.
+extern const char kCopyBody[];
+
+// Version line + library + a body that brings its own main.
+std::string stageFragmentSource(const char* body);
+// Version line + library + preamble + a look body defining effect() + main.
+std::string passFragmentSource(const char* body);
+
+}  // namespace fx

@@ -1,0 +1,125 @@
+#include "render/program.h"
+#include "render/shader_texts.h"
+#include "render/triangle.h"
+#include "tests/render/gl_test_context.h"
+#include "tests/render/test_module.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char kUvBody[] =
+    "\nin vec2 vUV;\nout vec4 fragColor;\nuniform float uA;\nvoid main() { fragColor = vec4( vUV, uA, 1.0 ); }\n";
+
+TEST(ShaderTexts, ExactTexts) {
+    EXPECT_STREQ(fx::kFullscreenVertexShader,
+                 "#version 410 core\nout vec2 vUV;\nvoid main()\n{\n"
+                 "\tvec2 p = vec2( ( gl_VertexID << 1 ) & 2, gl_VertexID & 2 );\n"
+                 "\tvUV = p;\n\tgl_Position = vec4( p * 2.0 - 1.0, 0.0, 1.0 );\n}\n");
+    EXPECT_STREQ(fx::kPassMain,
+                 "\nvoid main()\n{\n\tvec4 o = effect( vUV );\n\tvec4 s = srcPM( vUV );\n"
+                 "\tfragColor = mix( s, clamp( o, 0.0, 1.0 ), clamp( uMix, 0.0, 1.0 ) );\n}\n");
+    EXPECT_EQ(std::string(fx::kPassMain).size(), 136u);
+    EXPECT_STREQ(fx::kCopyBody,
+                 "\nin vec2 vUV;\nout vec4 fragColor;\nuniform sampler2D uIn;\nuniform vec2 uMax;\n"
+                 "void main() { fragColor = texture( uIn, clamp( vUV, vec2( 0.0 ), vec2( 1.0 ) ) * uMax ); }\n");
+    EXPECT_NE(std::string(fx::kPassPreamble).find("\nuniform float uP[ 32 ];\n"), std::string::npos);
+    // Pieces join without separators: each starts and ends with a line feed.
+    for (const char* text : {fx::kShaderLibrary, fx::kPassPreamble, fx::kPassMain, fx::kCopyBody}) {
+        const std::string s = text;
+        EXPECT_EQ(s.front(), '\n');
+        EXPECT_EQ(s.back(), '\n');
+    }
+}
+
+TEST(ShaderTexts, AssemblyOrder) {
+    const std::string pass = fx::passFragmentSource("<body>");
+    EXPECT_EQ(pass.compare(0, 18, "#version 410 core\n"), 0);
+    EXPECT_EQ(pass, std::string("#version 410 core\n") + fx::kShaderLibrary + fx::kPassPreamble +
+                        "<body>" + fx::kPassMain);
+    EXPECT_EQ(pass.substr(pass.size() - 8), " ) );\n}\n");
+    EXPECT_EQ(fx::stageFragmentSource("<body>"),
+              std::string("#version 410 core\n") + fx::kShaderLibrary + "<body>");
+}
+
+TEST(Program, EveryLibraryFunctionCompiles) {
+    ASSERT_GL_CONTEXT();
+    fx::test::takeLog();
+    // A body that calls every helper, so none is dropped before it is checked.
+    const char* body =
+        "\nvec4 effect( vec2 uv )\n{\n"
+        "\tfloat v = fxHash12( uv ) + fxHash22( uv ).x + fxHash11( uv.x ) + fxNoise( uv * 4.0 );\n"
+        "\tv += fxLuma( fxUnpremul( vec4( 0.5 ) ) ) + fxStripe( uv.x, 0.1, 0.5 ) + autoLevel( v, uPLum );\n"
+        "\tv += srcA( uv ) + srcRGB( uv ).r + person( uv ) + scanV( uv * uRes, uP[ 0 ] );\n"
+        "\treturn vec4( v * uTime + uBox.x + uHead.x + uFace.x + uHasFace + uHasPerson + uPerson"
+        " + uBeat + uFrame + uFLum.x );\n}\n";
+    fx::Program p;
+    EXPECT_TRUE(p.build(fx::kFullscreenVertexShader, fx::passFragmentSource(body).c_str(), "all"));
+    EXPECT_TRUE(p.build(fx::kFullscreenVertexShader, fx::stageFragmentSource(fx::kCopyBody).c_str(), "copy"));
+    EXPECT_EQ(fx::test::takeLog(), std::vector<std::string>{});
+    p.release();
+}
+
+TEST(Program, UniformCacheAsksGlOncePerBuild) {
+    ASSERT_GL_CONTEXT();
+    fx::Program never;
+    EXPECT_EQ(never.uniform("uA"), -1);
+    EXPECT_EQ(never.uniformCache.size(), 1u);
+
+    fx::Program p;
+    const std::string fs = fx::stageFragmentSource(kUvBody);
+    ASSERT_TRUE(p.build(fx::kFullscreenVertexShader, fs.c_str(), "uv"));
+    const GLuint first = p.id;
+    EXPECT_GE(p.uniform("uA"), 0);
+    EXPECT_EQ(p.uniform("uMissing"), -1);
+    EXPECT_EQ(p.uniform("uMissing"), -1);
+    EXPECT_EQ(p.uniform("uA"), p.uniformCache[0].second);
+    EXPECT_EQ(p.uniformCache.size(), 2u);
+    // A name that extends a cached one is its own entry.
+    EXPECT_EQ(p.uniform("uAx"), -1);
+    EXPECT_EQ(p.uniformCache.size(), 3u);
+
+    ASSERT_TRUE(p.build(fx::kFullscreenVertexShader, fs.c_str(), "uv"));
+    EXPECT_NE(p.id, 0u);
+    EXPECT_FALSE(glIsProgram(first) && first != p.id);
+    EXPECT_TRUE(p.uniformCache.empty());
+    p.release();
+    EXPECT_EQ(p.id, 0u);
+    EXPECT_TRUE(p.uniformCache.empty());
+}
+
+TEST(Program, FailuresLogExactMessages) {
+    ASSERT_GL_CONTEXT();
+    const std::string good = fx::stageFragmentSource(kUvBody);
+    const std::string badFs = fx::passFragmentSource("\nvec4 effect( vec2 uv ) { return nonsense; }\n");
+    const std::string noMain = fx::stageFragmentSource("\nout vec4 fragColor;\nvoid helper() {}\n");
+    const char* badVs = "#version 410 core\nvoid main() { gl_Position = undefinedThing; }\n";
+    struct Case {
+        const char* what;
+        const char* vs;
+        const char* fs;
+        std::vector<std::string> prefixes;
+    } cases[] = {
+        {"fragment", fx::kFullscreenVertexShader, badFs.c_str(), {"shader 'Broken' (fs) failed: "}},
+        {"both", badVs, badFs.c_str(), {"shader 'Broken' (vs) failed: ", "shader 'Broken' (fs) failed: "}},
+        {"link", fx::kFullscreenVertexShader, noMain.c_str(), {"program 'Broken' link failed: "}},
+    };
+    for (const Case& c : cases) {
+        fx::Program p;
+        ASSERT_TRUE(p.build(fx::kFullscreenVertexShader, good.c_str(), "uv"));
+        p.uniform("uA");
+        fx::test::takeLog();
+        EXPECT_FALSE(p.build(c.vs, c.fs, "Broken")) << c.what;
+        EXPECT_EQ(p.id, 0u) << c.what;
+        EXPECT_TRUE(p.uniformCache.empty()) << c.what;
+        EXPECT_EQ(p.uniform("uA"), -1) << c.what;
+        const auto log = fx::test::takeLog();
+        ASSERT_EQ(log.size(), c.prefixes.size()) << c.what;
+        for (size_t i = 0; i < log.size(); ++i) {
+            EXPECT_EQ(log[i].rfind(c.prefixes[i], 0), 0u) << log[i];
+            EXPECT_GT(log[i].size(), c.prefixes[i].size()) << "no compiler text: " << log[i];
+        }
+    }
+}
+
+}  // namespace
