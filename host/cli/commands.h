@@ -1,0 +1,4 @@
+#pragma once
+
+// Each subcommand gets the arguments after its name.
+int runInfo(int argc, char** argv);

@@ -1,0 +1,24 @@
+#include "looks/teletext.h"
+
+#include "looks/teletext_body.h"
+#include "render/pass_effect.h"
+
+namespace fx {
+
+namespace {
+
+constexpr int kPersonBias = 6;
+
+class Teletext : public PassEffect {
+public:
+    Teletext() : PassEffect(kTeletextBody) {}
+
+    // With no person bias the look treats the whole frame alike.
+    bool wantsSubject(const float* params) override { return params[kPersonBias] > 0.001f; }
+};
+
+}  // namespace
+
+Effect* createTeletext() { return new Teletext; }
+
+}  // namespace fx

@@ -1,0 +1,17 @@
+#include "looks/teletext.h"
+
+namespace fx {
+
+const ParamDef kTeletextParams[kTeletextParamCount] = {
+    {"Columns", ParamFloat, 0.45f, "Look", nullptr, "40|240|%.0f"},
+    {"Colours", ParamOption, 0.f, "Look",
+     "Black/Yellow/Cyan|Full 8 Colours|White/Blue|Red/Yellow|Green/Black|Magenta/Cyan", nullptr},
+    {"Dark Cut", ParamFloat, 0.36f, "Look", nullptr, "0|100|%.0f"},
+    {"Bright Cut", ParamFloat, 0.52f, "Look", nullptr, "0|100|%.0f"},
+    {"Separated", ParamBool, 0.f, "Look", nullptr, nullptr},
+    {"Flash", ParamFloat, 0.f, "Look", nullptr, "0|100|%.0f %%"},
+    {"Person Bias", ParamFloat, 0.6f, "Look", nullptr, "0|100|%.0f %%"},
+    {"Scanlines", ParamFloat, 0.6f, "Look", nullptr, "0|100|%.0f %%"},
+};
+
+}  // namespace fx

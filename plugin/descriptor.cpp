@@ -1,0 +1,22 @@
+#include "looks/teletext.h"
+#include "plugin/look_desc.h"
+
+namespace fx {
+namespace {
+
+const LookDesc kTeletextLook = {
+    "Ob18",
+    "Orb FX Teletext",
+    "Chunky teletext mosaic graphics in the broadcast colours, separated / flashing modes "
+    "(https://orbfx.example.org)",
+    LookUsesPerson,
+    kTeletextParams,
+    kTeletextParamCount,
+    &createTeletext,
+};
+
+}  // namespace
+
+const LookDesc* const kLook = &kTeletextLook;
+
+}  // namespace fx

@@ -1,0 +1,35 @@
+// The one look a module carries: its identity, parameters and factory.
+#pragma once
+#include <cstdint>
+
+namespace fx {
+
+class Effect;
+
+enum ParamKind : int32_t { ParamFloat = 0, ParamBool = 1, ParamEvent = 2, ParamOption = 3 };
+
+struct ParamDef {
+    const char* name;
+    int32_t kind;
+    float defaultValue;   // 0..1 for kinds 0-2, the option index for kind 3
+    const char* group;    // may be null
+    const char* options;  // kind 3: names separated by '|'
+    const char* display;  // kind 0: "lo|hi|printf format"
+};
+
+enum LookFlags : int32_t { LookUsesPerson = 1 << 0, LookUsesFace = 1 << 1 };
+
+struct LookDesc {
+    const char* id;
+    const char* name;
+    const char* description;
+    int32_t flags;
+    const ParamDef* paramTable;
+    int32_t paramCount;
+    Effect* (*factory)();
+};
+
+// The module's descriptor; everything reads the look's identity through it.
+extern const LookDesc* const kLook;
+
+}  // namespace fx

@@ -1,0 +1,11 @@
+// The module's identity and factory, registered while the module loads.
+#include "plugin/fx_plugin.h"
+#include "plugin/look_desc.h"
+
+namespace {
+
+const CFFGLPluginInfo kPluginInfo(&FxPlugin::create, fx::kLook->id, fx::kLook->name, 2, 1, 1, 0, FF_EFFECT,
+                                  fx::kLook->description,
+                                  "Orb FX Teletext 1.0 - teletext mosaic graphics that know where the person is");
+
+}  // namespace

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "plugin/log.h"
+
+namespace {
+
+std::vector<std::string> received;
+void capture(const char* text) { received.emplace_back(text); }
+
+// Starts each case with this thread as the render thread and nothing pending.
+void resetChannel(HostLogFunction host) {
+    SetLogCallback(nullptr);
+    flushLog();
+    SetLogCallback(host);
+    received.clear();
+}
+
+void fromWorker(int count, const char* prefix) {
+    std::thread worker([&] {
+        for (int i = 0; i < count; ++i) logMessage("%s %d", prefix, i);
+    });
+    worker.join();
+}
+
+TEST(LogChannel, WorkerMessagesWaitForTheFlushAndAreCappedAt32) {
+    resetChannel(capture);
+    fromWorker(40, "worker");
+    EXPECT_TRUE(received.empty());
+    flushLog();
+    ASSERT_EQ(received.size(), 32u);
+    for (int i = 0; i < 32; ++i) EXPECT_EQ(received[i], "worker " + std::to_string(i));
+    flushLog();
+    EXPECT_EQ(received.size(), 32u);
+}
+
+TEST(LogChannel, RenderThreadMessagesGoStraightThroughCutTo2047) {
+    resetChannel(capture);
+    const std::string longText(3000, 'a');
+    logMessage("%s", longText.c_str());
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0], std::string(2047, 'a'));
+    logMessage("shader '%s' (%s) failed: %s", "copy", "fs", "0:1 error");
+    EXPECT_EQ(received.back(), "shader 'copy' (fs) failed: 0:1 error");
+}
+
+TEST(LogChannel, BeforeTheHostCallback) {
+    resetChannel(nullptr);
+    logMessage("lost on the render thread");
+    fromWorker(1, "queued");
+    SetLogCallback(capture);
+    EXPECT_TRUE(received.empty());
+    flushLog();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_EQ(received[0], "queued 0");
+}
+
+TEST(LogChannel, ManyWorkersAtOnce) {
+    resetChannel(capture);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 4; ++t)
+        workers.emplace_back([] {
+            for (int i = 0; i < 20; ++i) logMessage("w %d", i);
+        });
+    for (int i = 0; i < 10; ++i) flushLog();
+    for (std::thread& w : workers) w.join();
+    flushLog();
+    EXPECT_LE(received.size(), 80u);
+    EXPECT_GE(received.size(), 32u);
+}
+
+}  // namespace
