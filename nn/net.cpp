@@ -1,0 +1,128 @@
+#include "nn/net.h"
+
+#include "nn/half.h"
+#include "nn/model_check.h"
+#include "nn/ops/ops.h"
+#include "nn/tensor.h"
+
+namespace fx {
+namespace {
+
+void widen(const uint16_t* src, size_t n, std::vector<float>& dst) {
+    dst.resize(n);
+    for (size_t i = 0; i < n; ++i) dst[i] = halfToFloat(src[i]);
+}
+
+// [Cout][kh][kw][Cin] -> [kh][kw][Cin][Cout], so one input value meets contiguous output channels.
+void widenConvWeights(const uint16_t* src, int cout, int kh, int kw, int cin, std::vector<float>& dst) {
+    dst.resize(static_cast<size_t>(cout) * kh * kw * cin);
+    const size_t taps = static_cast<size_t>(kh) * kw * cin;
+    for (int o = 0; o < cout; ++o)
+        for (size_t k = 0; k < taps; ++k) dst[k * cout + o] = halfToFloat(src[o * taps + k]);
+}
+
+}  // namespace
+
+void Net::clear() {
+    shapes_.clear();
+    tensors_.clear();
+    ops_.clear();
+    inputIndex_ = outputIndex_ = output2Index_ = 0;
+}
+
+bool Net::load(const Model& model) {
+    if (!modelIsConsistent(model)) {
+        clear();
+        return false;
+    }
+    try {
+        build(model);
+    } catch (...) {
+        clear();
+        throw;
+    }
+    return true;
+}
+
+void Net::build(const Model& model) {
+    shapes_.assign(model.shapes, model.shapes + model.shapeCount);
+    tensors_.resize(shapes_.size());
+    for (size_t i = 0; i < shapes_.size(); ++i) tensors_[i].assign(elementCount(shapes_[i]), 0.0f);
+    inputIndex_ = model.inputIndex;
+    outputIndex_ = model.outputIndex;
+    output2Index_ = model.outputCount >= 2 ? model.output2Index : model.outputIndex;
+
+    ops_.clear();
+    ops_.reserve(static_cast<size_t>(model.opCount));
+    for (int32_t i = 0; i < model.opCount; ++i) {
+        const ModelOp& m = model.ops[i];
+        NetOp op{m, {}, {}};
+        if (m.kind == Conv || m.kind == DepthwiseConv || m.kind == TransposedConv) {
+            const int cout = shapes_[m.out].c;
+            const int cin = m.kind == DepthwiseConv ? 1 : shapes_[m.in0].c;
+            const uint16_t* w = model.weights + m.weightOffset;
+            if (m.kind == Conv)
+                widenConvWeights(w, cout, m.kernelH, m.kernelW, cin, op.weights);
+            else
+                widen(w, static_cast<size_t>(m.kernelH) * m.kernelW * cout * cin, op.weights);
+            if (m.biasOffset >= 0)
+                widen(model.weights + m.biasOffset, cout, op.bias);
+            else
+                op.bias.assign(cout, 0.0f);
+        }
+        ops_.push_back(std::move(op));
+    }
+}
+
+void Net::run() {
+    for (const NetOp& op : ops_) {
+        const ModelOp& m = op.op;
+        if (m.kind < Conv || m.kind > TransposedConv) continue;
+        const TensorIn a{tensors_[m.in0].data(), shapes_[m.in0]};
+        const TensorOut out{tensors_[m.out].data(), shapes_[m.out]};
+        const bool twoInputs = m.kind == Add || m.kind == Mul || m.kind == Concat;
+        const TensorIn b = twoInputs ? TensorIn{tensors_[m.in1].data(), shapes_[m.in1]} : a;
+        switch (m.kind) {
+        case Conv:
+            convolve(op, a, out);
+            break;
+        case DepthwiseConv:
+            depthwiseConvolve(op, a, out);
+            break;
+        case TransposedConv:
+            transposedConvolve(op, a, out);
+            break;
+        case HardSwish:
+        case Relu:
+        case Relu6:
+        case Sigmoid:
+            unaryOp(m.kind, a, out);
+            break;
+        case Add:
+        case Mul:
+            binaryOp(m, a, b, out);
+            break;
+        case GlobalMean:
+            globalMean(a, out);
+            break;
+        case AvgPool:
+        case MaxPool:
+            pool(m, a, out);
+            break;
+        case Resize:
+            resize(m, a, out);
+            break;
+        case Pad:
+            pad(m, a, out);
+            break;
+        case Reshape:
+            reshape(a, out);
+            break;
+        case Concat:
+            concat(m, a, b, out);
+            break;
+        }
+    }
+}
+
+}  // namespace fx

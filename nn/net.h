@@ -1,0 +1,52 @@
+// Run-time form of one fx::Model: float32 storage per tensor and ops with
+// widened, reordered weights. Used by exactly one thread.
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "nn/model.h"
+
+namespace fx {
+
+struct NetOp {
+    ModelOp op;                  // the twelve fields, copied unchanged
+    std::vector<float> weights;  // Conv [kh][kw][Cin][Cout]; DepthwiseConv [kh][kw][C]; TransposedConv [Cout][kh][kw][Cin]
+    std::vector<float> bias;     // Cout values (zeros when the op has none)
+};
+
+class Net {
+public:
+    // Rebuilds the net from the model. False, with the net left empty, when
+    // the tables do not hold together; allocation failure throws (net left empty).
+    bool load(const Model& model);
+    bool isLoaded() const { return !ops_.empty(); }
+
+    // Null until a model has been loaded.
+    float* input() { return tensors_.empty() ? nullptr : tensors_[inputIndex_].data(); }
+    const float* output() const { return tensors_.empty() ? nullptr : tensors_[outputIndex_].data(); }
+    const float* secondOutput() const { return tensors_.empty() ? nullptr : tensors_[output2Index_].data(); }
+
+    // Executes every op once, in table order. Allocates nothing.
+    void run();
+
+    const std::vector<TensorShape>& shapes() const { return shapes_; }
+    const std::vector<std::vector<float>>& tensors() const { return tensors_; }
+    std::vector<std::vector<float>>& tensors() { return tensors_; }
+    const std::vector<NetOp>& ops() const { return ops_; }
+    int32_t inputIndex() const { return inputIndex_; }
+    int32_t outputIndex() const { return outputIndex_; }
+    int32_t output2Index() const { return output2Index_; }
+
+private:
+    void clear();
+    void build(const Model& model);
+
+    std::vector<TensorShape> shapes_;
+    std::vector<std::vector<float>> tensors_;
+    std::vector<NetOp> ops_;
+    int32_t inputIndex_ = 0;
+    int32_t outputIndex_ = 0;
+    int32_t output2Index_ = 0;
+};
+
+}  // namespace fx

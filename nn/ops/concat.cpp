@@ -1,0 +1,24 @@
+#include <cstring>
+
+#include "nn/ops/ops.h"
+
+namespace fx {
+
+void concat(const ModelOp& op, TensorIn a, TensorIn b, TensorOut out) {
+    const size_t na = elementCount(a.shape), nb = elementCount(b.shape);
+    if (op.strideW != 3) {
+        std::memcpy(out.data, a.data, sizeof(float) * na);
+        std::memcpy(out.data + na, b.data, sizeof(float) * nb);
+        return;
+    }
+    const size_t c0 = static_cast<size_t>(a.shape.c), c1 = static_cast<size_t>(b.shape.c);
+    if (c0 == 0 || na < c0) return;
+    const size_t rows = na / c0;
+    for (size_t r = 0; r < rows; ++r) {
+        float* o = out.data + r * (c0 + c1);
+        std::memcpy(o, a.data + r * c0, sizeof(float) * c0);
+        std::memcpy(o + c0, b.data + r * c1, sizeof(float) * c1);
+    }
+}
+
+}  // namespace fx

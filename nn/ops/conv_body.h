@@ -1,0 +1,195 @@
+// Conv and DepthwiseConv bodies over a vector type V (Vec4, Vec8Avx2, Vec16Avx512).
+// Each lane owns one output channel and receives bias, then one product per
+// tap and input channel in (ky, kx, ci) order, so every width gives the same
+// bits. Blocks of P output pixels keep P x T accumulator vectors in registers.
+// Internal linkage: each path's file instantiates its own copy.
+#pragma once
+#include <cstddef>
+
+#include "nn/ops/conv_args.h"
+
+namespace fx {
+namespace {
+
+// Output pixels that share one set of taps: P pixels inPixelStep floats apart.
+struct PixelRun {
+    ptrdiff_t inOffset;  // input index of channel 0 under tap (0, 0) of the first pixel
+    ptrdiff_t inPixelStep;
+    float* out;
+    int ky0, ky1, kx0, kx1;
+};
+
+template <class V, int T, bool Tail>
+inline typename V::T loadTileVector(const float* p, int t, int tailLanes) {
+    return (Tail && t == T - 1) ? V::loadN(p + t * V::N, tailLanes) : V::load(p + t * V::N);
+}
+
+template <class V, int T, int P, bool Tail>
+struct ConvTile {
+    static void run(const ConvArgs& a, const PixelRun& r, int c0, int tailLanes) {
+        typedef typename V::T VT;
+        const int cin = a.in.shape.c, cout = a.out.shape.c, inW = a.in.shape.w, kw = a.kernelW;
+        VT acc[P][T];
+        for (int t = 0; t < T; ++t) {
+            const VT b = loadTileVector<V, T, Tail>(a.bias + c0, t, tailLanes);
+            for (int p = 0; p < P; ++p) acc[p][t] = b;
+        }
+        for (int ky = r.ky0; ky < r.ky1; ++ky) {
+            for (int kx = r.kx0; kx < r.kx1; ++kx) {
+                const float* src = a.in.data + r.inOffset + (static_cast<ptrdiff_t>(ky) * inW + kx) * cin;
+                const float* w = a.weights + static_cast<ptrdiff_t>(ky * kw + kx) * cin * cout + c0;
+                for (int ci = 0; ci < cin; ++ci, w += cout) {
+                    VT wv[T];
+                    for (int t = 0; t < T; ++t) wv[t] = loadTileVector<V, T, Tail>(w, t, tailLanes);
+                    for (int p = 0; p < P; ++p) {
+                        const VT x = V::set1(src[p * r.inPixelStep + ci]);
+                        for (int t = 0; t < T; ++t) acc[p][t] = V::add(acc[p][t], V::mul(wv[t], x));
+                    }
+                }
+            }
+        }
+        for (int p = 0; p < P; ++p) {
+            float* o = r.out + static_cast<ptrdiff_t>(p) * cout + c0;
+            for (int t = 0; t < T; ++t) {
+                if (Tail && t == T - 1)
+                    V::storeN(o + t * V::N, acc[p][t], tailLanes);
+                else
+                    V::store(o + t * V::N, acc[p][t]);
+            }
+        }
+    }
+};
+
+template <class V, int T, int P, bool Tail>
+struct DepthwiseTile {
+    static void run(const ConvArgs& a, const PixelRun& r, int c0, int tailLanes) {
+        typedef typename V::T VT;
+        const int c = a.out.shape.c, inW = a.in.shape.w, kw = a.kernelW;
+        VT acc[P][T];
+        for (int t = 0; t < T; ++t) {
+            const VT b = loadTileVector<V, T, Tail>(a.bias + c0, t, tailLanes);
+            for (int p = 0; p < P; ++p) acc[p][t] = b;
+        }
+        for (int ky = r.ky0; ky < r.ky1; ++ky) {
+            for (int kx = r.kx0; kx < r.kx1; ++kx) {
+                const float* src = a.in.data + r.inOffset + (static_cast<ptrdiff_t>(ky) * inW + kx) * c + c0;
+                const float* w = a.weights + static_cast<ptrdiff_t>(ky * kw + kx) * c + c0;
+                VT wv[T];
+                for (int t = 0; t < T; ++t) wv[t] = loadTileVector<V, T, Tail>(w, t, tailLanes);
+                for (int p = 0; p < P; ++p) {
+                    for (int t = 0; t < T; ++t) {
+                        const VT x = loadTileVector<V, T, Tail>(src + p * r.inPixelStep, t, tailLanes);
+                        acc[p][t] = V::add(acc[p][t], V::mul(x, wv[t]));
+                    }
+                }
+            }
+        }
+        for (int p = 0; p < P; ++p) {
+            float* o = r.out + static_cast<ptrdiff_t>(p) * c + c0;
+            for (int t = 0; t < T; ++t) {
+                if (Tail && t == T - 1)
+                    V::storeN(o + t * V::N, acc[p][t], tailLanes);
+                else
+                    V::store(o + t * V::N, acc[p][t]);
+            }
+        }
+    }
+};
+
+inline int minInt(int a, int b) { return a < b ? a : b; }
+inline int maxInt(int a, int b) { return a > b ? a : b; }
+
+// Walks every output pixel for one channel tile: blocks of P where all taps
+// of a row are inside the input, single pixels (with clipped taps) elsewhere.
+template <class V, int T, bool Tail, template <class, int, int, bool> class Tile>
+void runChannelTile(const ConvArgs& a, bool pointwise, int c0, int tailLanes) {
+    constexpr int P = V::kAccumulators / T > 1 ? V::kAccumulators / T : 1;
+    const TensorShape& is = a.in.shape;
+    const TensorShape& os = a.out.shape;
+    const ptrdiff_t inC = is.c, outC = os.c;
+    if (pointwise) {
+        const int count = os.h * os.w;
+        PixelRun r{0, inC, nullptr, 0, 1, 0, 1};
+        int p = 0;
+        for (; p + P <= count; p += P) {
+            r.inOffset = p * inC;
+            r.out = a.out.data + p * outC;
+            Tile<V, T, P, Tail>::run(a, r, c0, tailLanes);
+        }
+        for (; p < count; ++p) {
+            r.inOffset = p * inC;
+            r.out = a.out.data + p * outC;
+            Tile<V, T, 1, Tail>::run(a, r, c0, tailLanes);
+        }
+        return;
+    }
+    const int kh = a.kernelH, kw = a.kernelW, sH = a.strideH, sW = a.strideW;
+    // Columns whose whole kernel row lies inside the input: [oxLo, oxHi).
+    const int oxLo = (a.padLeft + sW - 1) / sW;
+    const int lastStart = is.w - kw + a.padLeft;
+    const int oxHi = lastStart < 0 ? oxLo : maxInt(oxLo, minInt(os.w, lastStart / sW + 1));
+    for (int oy = 0; oy < os.h; ++oy) {
+        const int iy0 = oy * sH - a.padTop;
+        PixelRun r;
+        r.inPixelStep = sW * inC;
+        r.ky0 = maxInt(0, -iy0);
+        r.ky1 = minInt(kh, is.h - iy0);
+        for (int ox = 0; ox < os.w;) {
+            const int ix0 = ox * sW - a.padLeft;
+            r.inOffset = (static_cast<ptrdiff_t>(iy0) * is.w + ix0) * inC;
+            r.out = a.out.data + (static_cast<ptrdiff_t>(oy) * os.w + ox) * outC;
+            if (ox >= oxLo && ox + P <= oxHi) {
+                r.kx0 = 0;
+                r.kx1 = kw;
+                Tile<V, T, P, Tail>::run(a, r, c0, tailLanes);
+                ox += P;
+            } else {
+                r.kx0 = maxInt(0, -ix0);
+                r.kx1 = minInt(kw, is.w - ix0);
+                Tile<V, T, 1, Tail>::run(a, r, c0, tailLanes);
+                ++ox;
+            }
+        }
+    }
+}
+
+template <class V, int T, template <class, int, int, bool> class Tile>
+void runLastTile(const ConvArgs& a, bool pointwise, int c0, int vectors, int lanes) {
+    if (vectors == T) {
+        if (lanes == V::N)
+            runChannelTile<V, T, false, Tile>(a, pointwise, c0, lanes);
+        else
+            runChannelTile<V, T, true, Tile>(a, pointwise, c0, lanes);
+        return;
+    }
+    if constexpr (T < V::kMaxTile) runLastTile<V, T + 1, Tile>(a, pointwise, c0, vectors, lanes);
+}
+
+// Output channels in tiles of kMaxTile vectors; the last tile may be narrower
+// and end in a partial vector.
+template <class V, template <class, int, int, bool> class Tile>
+void runAllTiles(const ConvArgs& a, bool pointwise) {
+    constexpr int kTileWidth = V::kMaxTile * V::N;
+    const int cout = a.out.shape.c;
+    int c0 = 0;
+    for (; c0 + kTileWidth <= cout; c0 += kTileWidth) runChannelTile<V, V::kMaxTile, false, Tile>(a, pointwise, c0, V::N);
+    const int rest = cout - c0;
+    if (rest == 0) return;
+    const int vectors = (rest + V::N - 1) / V::N;
+    runLastTile<V, 1, Tile>(a, pointwise, c0, vectors, rest - (vectors - 1) * V::N);
+}
+
+template <class V>
+void convolveWith(const ConvArgs& a) {
+    const bool pointwise = a.kernelH == 1 && a.kernelW == 1 && a.strideH == 1 && a.strideW == 1 &&
+                           a.in.shape.h == a.out.shape.h && a.in.shape.w == a.out.shape.w;
+    runAllTiles<V, ConvTile>(a, pointwise);
+}
+
+template <class V>
+void depthwiseConvolveWith(const ConvArgs& a) {
+    runAllTiles<V, DepthwiseTile>(a, false);
+}
+
+}  // namespace
+}  // namespace fx

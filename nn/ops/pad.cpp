@@ -1,0 +1,21 @@
+#include <algorithm>
+#include <cstring>
+
+#include "nn/ops/ops.h"
+
+namespace fx {
+
+// Fields: strideW = rows before, padding = columns before, weightOffset = channels before.
+void pad(const ModelOp& op, TensorIn in, TensorOut out) {
+    std::fill(out.data, out.data + elementCount(out.shape), 0.0f);
+    const int top = op.strideW, left = op.padding, chanBefore = op.weightOffset;
+    const int inW = in.shape.w, cin = in.shape.c, outW = out.shape.w, cout = out.shape.c;
+    for (int iy = 0; iy < in.shape.h; ++iy) {
+        for (int ix = 0; ix < inW; ++ix) {
+            float* o = out.data + (static_cast<size_t>(iy + top) * outW + (ix + left)) * cout + chanBefore;
+            std::memcpy(o, in.data + (static_cast<size_t>(iy) * inW + ix) * cin, sizeof(float) * cin);
+        }
+    }
+}
+
+}  // namespace fx

@@ -1,0 +1,83 @@
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "nn/ops/ops.h"
+#include "nn/simd/vec4.h"
+
+namespace fx {
+namespace {
+
+void resizeNearest(TensorIn in, TensorOut out) {
+    const int inH = in.shape.h, inW = in.shape.w, c = in.shape.c;
+    const int outH = out.shape.h, outW = out.shape.w;
+    for (int oy = 0; oy < outH; ++oy) {
+        const int iy = std::min(inH - 1, static_cast<int>(static_cast<long long>(oy) * inH / outH));
+        for (int ox = 0; ox < outW; ++ox) {
+            const int ix = std::min(inW - 1, static_cast<int>(static_cast<long long>(ox) * inW / outW));
+            std::memcpy(out.data + (static_cast<size_t>(oy) * outW + ox) * c,
+                        in.data + (static_cast<size_t>(iy) * inW + ix) * c, sizeof(float) * c);
+        }
+    }
+}
+
+struct Tap {
+    int i0, i1;
+    float d;
+};
+
+// Source rows (or columns) and fraction for one output position. The lower
+// index is also clamped from above so that no flag combination reads outside.
+Tap sourceTap(int o, float scale, bool halfPixel, int inSize) {
+    const float pos = halfPixel ? (static_cast<float>(o) + 0.5f) * scale - 0.5f : static_cast<float>(o) * scale;
+    const int lo = std::min(inSize - 1, std::max(0, static_cast<int>(std::floor(pos))));
+    const int hi = std::min(inSize - 1, static_cast<int>(std::ceil(pos)));
+    return {lo, hi, pos - static_cast<float>(lo)};
+}
+
+float axisScale(int inSize, int outSize, bool alignCorners) {
+    if (alignCorners && outSize > 1) return static_cast<float>(inSize - 1) / static_cast<float>(outSize - 1);
+    return static_cast<float>(inSize) / static_cast<float>(outSize);
+}
+
+void resizeBilinear(const ModelOp& op, TensorIn in, TensorOut out) {
+    const int inW = in.shape.w, c = in.shape.c;
+    const int outH = out.shape.h, outW = out.shape.w;
+    const bool align = op.strideW != 0, halfPixel = op.strideH != 0;
+    const float sy = axisScale(in.shape.h, outH, align), sx = axisScale(inW, outW, align);
+    for (int oy = 0; oy < outH; ++oy) {
+        const Tap ty = sourceTap(oy, sy, halfPixel, in.shape.h);
+        const float wy0 = 1.0f - ty.d, wy1 = ty.d;
+        const float* row0 = in.data + static_cast<size_t>(ty.i0) * inW * c;
+        const float* row1 = in.data + static_cast<size_t>(ty.i1) * inW * c;
+        for (int ox = 0; ox < outW; ++ox) {
+            const Tap tx = sourceTap(ox, sx, halfPixel, inW);
+            const float wx0 = 1.0f - tx.d, wx1 = tx.d;
+            const float* v00 = row0 + static_cast<size_t>(tx.i0) * c;
+            const float* v01 = row0 + static_cast<size_t>(tx.i1) * c;
+            const float* v10 = row1 + static_cast<size_t>(tx.i0) * c;
+            const float* v11 = row1 + static_cast<size_t>(tx.i1) * c;
+            float* o = out.data + (static_cast<size_t>(oy) * outW + ox) * c;
+            int ch = 0;
+            for (; ch + 4 <= c; ch += 4) {
+                const Vec4::T r = (((Vec4::load(v00 + ch) * wy0) * wx0 + (Vec4::load(v01 + ch) * wy0) * wx1) +
+                                   (Vec4::load(v10 + ch) * wy1) * wx0) +
+                                  (Vec4::load(v11 + ch) * wy1) * wx1;
+                Vec4::store(o + ch, r);
+            }
+            for (; ch < c; ++ch)
+                o[ch] = (((v00[ch] * wy0) * wx0 + (v01[ch] * wy0) * wx1) + (v10[ch] * wy1) * wx0) + (v11[ch] * wy1) * wx1;
+        }
+    }
+}
+
+}  // namespace
+
+void resize(const ModelOp& op, TensorIn in, TensorOut out) {
+    if (op.padding == 1)
+        resizeNearest(in, out);
+    else
+        resizeBilinear(op, in, out);
+}
+
+}  // namespace fx

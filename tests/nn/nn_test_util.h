@@ -1,0 +1,44 @@
+// Shared helpers for the engine tests: deterministic data and the kernel paths
+// this machine can run.
+#pragma once
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "nn/kernel_path.h"
+#include "nn/model.h"
+#include "nn/tensor.h"
+
+namespace fx::test {
+
+// Values in [-1, 1) from a fixed LCG, so failures reproduce.
+inline std::vector<float> randomValues(size_t n, uint32_t seed) {
+    std::vector<float> v(n);
+    uint32_t s = seed * 2654435761u + 1u;
+    for (float& x : v) {
+        s = s * 1664525u + 1013904223u;
+        x = static_cast<float>(s >> 8) * (2.0f / 16777216.0f) - 1.0f;
+    }
+    return v;
+}
+
+inline std::vector<KernelPath> availablePaths() {
+    std::vector<KernelPath> paths;
+    for (KernelPath p : {KernelPath::Generic, KernelPath::Avx2, KernelPath::Avx512})
+        if (kernelPathAvailable(p)) paths.push_back(p);
+    return paths;
+}
+
+// Restores the automatically chosen path when a test that forces one ends.
+struct PathGuard {
+    KernelPath saved = kernelPath();
+    ~PathGuard() { setKernelPath(saved); }
+};
+
+inline bool sameBits(const std::vector<float>& a, const std::vector<float>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+inline TensorShape shape(int h, int w, int c) { return TensorShape{1, h, w, c}; }
+
+}  // namespace fx::test
