@@ -101,10 +101,15 @@ for (const net of networks) {
 
   if (runs > 0) {
     for (let i = 0; i < 3; ++i) await run();  // warm-up
-    const start = performance.now();
-    for (let i = 0; i < runs; ++i) await run();
-    const ms = (performance.now() - start) / runs;
-    console.log(`litert ${net.name}: ${ms.toFixed(3)} ms per inference (${runs} runs)`);
+    const times = [];
+    for (let i = 0; i < runs; ++i) {
+      const start = performance.now();
+      await run();
+      times.push(performance.now() - start);
+    }
+    times.sort((a, b) => a - b);
+    const median = (times[(runs - 1) >> 1] + times[runs >> 1]) / 2;
+    console.log(`litert ${net.name}: ${median.toFixed(3)} ms per inference (median of ${runs} runs)`);
   }
   tensor.delete();
   model.delete();
