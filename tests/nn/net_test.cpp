@@ -1,0 +1,223 @@
+// fx::Net: loading, table validation and running whole graphs.
+#include "nn/net.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+#include "nn_test_util.h"
+
+// Counts allocations made while a test asks for it, to show that run() makes none.
+static std::atomic<bool> gCountAllocations{false};
+static std::atomic<int> gAllocations{0};
+
+void* operator new(size_t size) {
+    if (gCountAllocations.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+
+namespace fx::test {
+namespace {
+
+// Exact binary16 of a small integer (|k| < 2048).
+uint16_t halfOf(int k) {
+    if (k == 0) return 0;
+    const uint16_t sign = k < 0 ? 0x8000 : 0;
+    int m = k < 0 ? -k : k, e = 0;
+    while ((m >> (e + 1)) != 0) ++e;
+    return static_cast<uint16_t>(sign | ((e + 15) << 10) | ((m << (10 - e)) & 0x3FF));
+}
+
+// input 4x4x2 -> Conv 3x3 SAME to 3 channels -> Relu -> output; plus a record of kind 17.
+struct SmallModel {
+    TensorShape shapes[4] = {{1, 4, 4, 2}, {1, 4, 4, 3}, {1, 4, 4, 3}, {1, 1, 1, 5}};
+    ModelOp ops[3] = {
+        {Conv, 0, -1, 1, 1, 1, 0, 0, 0, 54, 3, 3},
+        {17, 0, -1, 3, 0, 0, 0, 0, 0, 0, 0, 0},
+        {Relu, 1, -1, 2, 0, 0, 0, 0, 0, 0, 0, 0},
+    };
+    uint16_t weights[57];
+    Model model{shapes, 4, ops, 3, weights, 57, 0, 2, -1, 1};
+
+    SmallModel() {
+        for (int i = 0; i < 57; ++i) weights[i] = halfOf(i - 20);
+    }
+};
+
+TEST(NetLoad, WidensAndReordersConvWeights) {
+    SmallModel s;
+    Net net;
+    EXPECT_FALSE(net.isLoaded());
+    EXPECT_EQ(net.input(), nullptr);
+    ASSERT_TRUE(net.load(s.model));
+    ASSERT_TRUE(net.isLoaded());
+    const NetOp& conv = net.ops()[0];
+    ASSERT_EQ(conv.weights.size(), 54u);
+    for (int o = 0; o < 3; ++o)
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 3; ++x)
+                for (int i = 0; i < 2; ++i)
+                    EXPECT_EQ(conv.weights[((y * 3 + x) * 2 + i) * 3 + o], float(((o * 3 + y) * 3 + x) * 2 + i - 20));
+    EXPECT_EQ(conv.bias, (std::vector<float>{34.0f, 35.0f, 36.0f}));
+    EXPECT_TRUE(net.ops()[1].weights.empty());
+    EXPECT_TRUE(net.ops()[2].bias.empty());
+    EXPECT_EQ(net.output(), net.secondOutput());
+    EXPECT_EQ(net.tensors()[2].size(), 48u);
+}
+
+TEST(NetLoad, NegativeBiasOffsetGivesZeroBias) {
+    SmallModel s;
+    s.ops[0].biasOffset = -1;
+    Net net;
+    ASSERT_TRUE(net.load(s.model));
+    EXPECT_EQ(net.ops()[0].bias, (std::vector<float>{0.0f, 0.0f, 0.0f}));
+}
+
+TEST(NetLoad, RejectsInconsistentTables) {
+    struct Case {
+        const char* name;
+        void (*breakIt)(SmallModel&);
+    };
+    const Case cases[] = {
+        {"input index", [](SmallModel& s) { s.model.inputIndex = 4; }},
+        {"output index", [](SmallModel& s) { s.model.outputIndex = -1; }},
+        {"second output index", [](SmallModel& s) { s.model.outputCount = 2; }},
+        {"op input index", [](SmallModel& s) { s.ops[2].in0 = 9; }},
+        {"op output index", [](SmallModel& s) { s.ops[0].out = -2; }},
+        {"op writes its input", [](SmallModel& s) { s.ops[2].out = 1; }},
+        {"weights past the blob", [](SmallModel& s) { s.ops[0].weightOffset = 4; }},
+        {"bias past the blob", [](SmallModel& s) { s.ops[0].biasOffset = 55; }},
+        {"negative weight offset", [](SmallModel& s) { s.ops[0].weightOffset = -1; }},
+        {"SAME output size", [](SmallModel& s) { s.ops[0].strideH = 2; }},
+        {"VALID output size", [](SmallModel& s) { s.ops[0].padding = 1; }},
+        {"zero stride", [](SmallModel& s) { s.ops[0].strideW = 0; }},
+        {"zero kernel", [](SmallModel& s) { s.ops[0].kernelW = 0; }},
+        {"negative dimension", [](SmallModel& s) { s.shapes[3].w = -1; }},
+        {"batch of two", [](SmallModel& s) { s.shapes[3].n = 2; }},
+        {"unary count", [](SmallModel& s) { s.shapes[2].c = 4; }},
+        {"shape count", [](SmallModel& s) { s.model.shapeCount = 2; }},
+    };
+    for (const Case& c : cases) {
+        SmallModel s;
+        c.breakIt(s);
+        Net net;
+        ASSERT_TRUE(net.load(SmallModel().model));
+        EXPECT_FALSE(net.load(s.model)) << c.name;
+        EXPECT_FALSE(net.isLoaded()) << c.name;
+        EXPECT_EQ(net.input(), nullptr) << c.name;
+    }
+}
+
+TEST(NetLoad, RejectsInconsistentOperatorShapes) {
+    // One op on its own two or three tensors; each row must be refused.
+    struct Case {
+        const char* name;
+        TensorShape a, b, out;
+        ModelOp op;
+    };
+    const Case cases[] = {
+        {"depthwise channels", {1, 4, 4, 3}, {}, {1, 4, 4, 4}, {DepthwiseConv, 0, -1, 2, 1, 1, 0, 0, 0, -1, 1, 1}},
+        {"add vector shorter than channels", {1, 4, 4, 3}, {1, 1, 1, 2}, {1, 4, 4, 3}, {Add, 0, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"add second input missing", {1, 4, 4, 3}, {1, 4, 4, 3}, {1, 4, 4, 3}, {Add, 0, -1, 2, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"global mean output", {1, 4, 4, 3}, {}, {1, 1, 1, 4}, {GlobalMean, 0, -1, 2, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"pool output size", {1, 4, 4, 3}, {}, {1, 3, 2, 3}, {MaxPool, 0, -1, 2, 2, 2, 0, 0, 0, 0, 2, 2}},
+        {"pad past the output", {1, 4, 4, 3}, {}, {1, 5, 5, 3}, {Pad, 0, -1, 2, 1, 1, 2, 0, 0, 0, 0, 0}},
+        {"pad channels past the output", {1, 4, 4, 3}, {}, {1, 4, 4, 4}, {Pad, 0, -1, 2, 0, 0, 0, 0, 2, 0, 0, 0}},
+        {"concat too long", {1, 1, 4, 1}, {1, 1, 3, 1}, {1, 1, 6, 1}, {Concat, 0, 1, 2, 1, 0, 0, 0, 0, 0, 0, 0}},
+        {"channel concat too long", {1, 2, 2, 3}, {1, 2, 2, 2}, {1, 2, 2, 4}, {Concat, 0, 1, 2, 3, 0, 0, 0, 0, 0, 0, 0}},
+        {"resize from nothing", {1, 0, 4, 3}, {}, {1, 2, 8, 3}, {Resize, 0, -1, 2, 0, 1, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const TensorShape shapes[3] = {c.a, c.b.n ? c.b : TensorShape{1, 1, 1, 1}, c.out};
+        const Model m{shapes, 3, &c.op, 1, nullptr, 0, 0, 2, -1, 1};
+        Net net;
+        EXPECT_FALSE(net.load(m)) << c.name;
+    }
+}
+
+TEST(NetRun, SkipsUnknownKindsAndRunsTheGraph) {
+    SmallModel s;
+    Net net;
+    ASSERT_TRUE(net.load(s.model));
+    const std::vector<float> in = randomValues(32, 1);
+    std::copy(in.begin(), in.end(), net.input());
+    net.tensors()[3].assign(5, 42.0f);
+    net.run();
+    EXPECT_EQ(net.tensors()[3], std::vector<float>(5, 42.0f));
+    for (size_t i = 0; i < 48; ++i) EXPECT_EQ(net.output()[i], std::max(net.tensors()[1][i], 0.0f));
+    // Spot check one conv output by hand: pixel (0, 0), channel 1 sees taps (1..2, 1..2).
+    const NetOp& conv = net.ops()[0];
+    float acc = conv.bias[1];
+    for (int ky = 1; ky < 3; ++ky)
+        for (int kx = 1; kx < 3; ++kx)
+            for (int ci = 0; ci < 2; ++ci)
+                acc = acc + conv.weights[((ky * 3 + kx) * 2 + ci) * 3 + 1] * in[((ky - 1) * 4 + kx - 1) * 2 + ci];
+    EXPECT_EQ(net.tensors()[1][1], acc);
+}
+
+TEST(EmbeddedModels, FaceModelOutputs) {
+    Net net;
+    ASSERT_TRUE(net.load(kFaceModel));
+    EXPECT_EQ(net.tensors()[net.outputIndex()].size(), 14336u);
+    EXPECT_EQ(net.tensors()[net.output2Index()].size(), 896u);
+    EXPECT_NE(net.output(), net.secondOutput());
+}
+
+// Runs a model on a fixed input and returns its first output.
+std::vector<float> runOnce(Net& net, uint32_t seed, float lo, float hi) {
+    const size_t n = net.tensors()[net.inputIndex()].size();
+    std::vector<float> in = randomValues(n, seed);
+    for (float& v : in) v = lo + (v + 1.0f) * 0.5f * (hi - lo);
+    std::copy(in.begin(), in.end(), net.input());
+    net.run();
+    const size_t outN = net.tensors()[net.outputIndex()].size();
+    return std::vector<float>(net.output(), net.output() + outN);
+}
+
+TEST(EmbeddedModels, EveryPathGivesTheSameBitsAndRunsRepeatably) {
+    struct Case {
+        const char* name;
+        const Model* model;
+        float lo, hi;
+    };
+    const Case cases[] = {{"segmentation", &kSegmentationModel, 0.0f, 1.0f},
+                          {"segmentation landscape", &kSegmentationLandscapeModel, 0.0f, 1.0f},
+                          {"face", &kFaceModel, -1.0f, 1.0f}};
+    PathGuard guard;
+    for (const Case& c : cases) {
+        Net net;
+        ASSERT_TRUE(net.load(*c.model)) << c.name;
+        ASSERT_TRUE(setKernelPath(KernelPath::Generic));
+        const std::vector<float> expected = runOnce(net, 11, c.lo, c.hi);
+        for (float v : expected) ASSERT_TRUE(std::isfinite(v)) << c.name;
+        for (KernelPath path : availablePaths()) {
+            setKernelPath(path);
+            runOnce(net, 12, c.lo, c.hi);  // a different frame first: nothing may carry over
+            EXPECT_TRUE(sameBits(runOnce(net, 11, c.lo, c.hi), expected)) << c.name << " " << kernelPathName(path);
+        }
+    }
+}
+
+TEST(EmbeddedModels, SegmentationOutputIsAProbabilityAndRunAllocatesNothing) {
+    Net net;
+    ASSERT_TRUE(net.load(kSegmentationModel));
+    runOnce(net, 3, 0.0f, 1.0f);
+    gAllocations = 0;
+    gCountAllocations = true;
+    delete new int(1);  // the counter works
+    ASSERT_EQ(gAllocations.exchange(0), 1);
+    net.run();
+    gCountAllocations = false;
+    EXPECT_EQ(gAllocations.load(), 0);
+    for (size_t i = 0; i < 256 * 256; ++i) ASSERT_TRUE(net.output()[i] >= 0.0f && net.output()[i] <= 1.0f);
+}
+
+}  // namespace
+}  // namespace fx::test

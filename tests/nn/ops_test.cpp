@@ -1,0 +1,238 @@
+// Element-wise, pooling, resize and layout kernels.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "nn/ops/ops.h"
+#include "nn_test_util.h"
+
+namespace fx::test {
+namespace {
+
+uint32_t bits(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+std::vector<float> runUnary(int kind, const std::vector<float>& in) {
+    std::vector<float> out(in.size());
+    const int n = static_cast<int>(in.size());
+    unaryOp(kind, TensorIn{in.data(), shape(1, n, 1)}, TensorOut{out.data(), shape(1, n, 1)});
+    return out;
+}
+
+TEST(Unary, EdgeValues) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        int kind;
+        float in, out;
+    };
+    const Case cases[] = {
+        {HardSwish, -3.0f, -0.0f}, {HardSwish, 3.0f, 3.0f}, {HardSwish, 1.0f, 0.6666667f}, {HardSwish, -5.0f, -0.0f},
+        {HardSwish, 10.0f, 10.0f}, {Relu, -0.0f, 0.0f},   {Relu, nan, 0.0f},           {Relu, 2.5f, 2.5f},
+        {Relu6, -0.0f, -0.0f},     {Relu6, 7.5f, 6.0f},   {Relu6, -0.1f, 0.0f},        {Relu6, nan, nan},
+        {Sigmoid, -200.0f, 0.0f},  {Sigmoid, 200.0f, 1.0f}, {Sigmoid, 0.0f, 0.5f},
+    };
+    for (const Case& c : cases) {
+        // Seven copies: the value passes through a 4-lane vector, the pair and the single tail.
+        const std::vector<float> out = runUnary(c.kind, std::vector<float>(7, c.in));
+        for (float v : out) EXPECT_EQ(bits(v), bits(c.out)) << "kind " << c.kind << " x " << c.in;
+    }
+}
+
+TEST(Unary, VectorLanesAndTailsComputeTheScalarFormula) {
+    std::vector<float> in = randomValues(103, 9);
+    for (float& x : in) x *= 8.0f;
+    const std::vector<float> hs = runUnary(HardSwish, in), sg = runUnary(Sigmoid, in);
+    for (size_t i = 0; i < in.size(); ++i) {
+        const float x = in[i];
+        const float t = std::min(std::max(x + 3.0f, 0.0f), 6.0f);
+        EXPECT_EQ(bits(hs[i]), bits((x * t) * 0.16666667f)) << i;
+        EXPECT_EQ(bits(sg[i]), bits(1.0f / (std::exp(-x) + 1.0f))) << i;
+    }
+}
+
+TEST(Binary, BroadcastsPerChannelVectors) {
+    const std::vector<float> map = randomValues(64 * 64 * 16, 1), gate = randomValues(16, 2), other = randomValues(64 * 64 * 16, 3);
+    std::vector<float> out(map.size());
+    const ModelOp mul{Mul, 0, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0};
+    binaryOp(mul, TensorIn{map.data(), shape(64, 64, 16)}, TensorIn{gate.data(), shape(1, 1, 16)},
+             TensorOut{out.data(), shape(64, 64, 16)});
+    for (size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], map[i] * gate[i % 16]);
+    binaryOp(mul, TensorIn{gate.data(), shape(1, 1, 16)}, TensorIn{map.data(), shape(64, 64, 16)},
+             TensorOut{out.data(), shape(64, 64, 16)});
+    for (size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], gate[i % 16] * map[i]);
+    const ModelOp addRelu6{Add, 0, 1, 2, 0, 0, 0, 2, 0, 0, 0, 0};
+    std::vector<float> big(map.size());
+    for (size_t i = 0; i < big.size(); ++i) big[i] = map[i] * 8.0f;
+    binaryOp(addRelu6, TensorIn{big.data(), shape(64, 64, 16)}, TensorIn{other.data(), shape(64, 64, 16)},
+             TensorOut{out.data(), shape(64, 64, 16)});
+    for (size_t i = 0; i < out.size(); ++i) {
+        const float s = big[i] + other[i];
+        ASSERT_EQ(out[i], s < 0 ? 0.0f : (s > 6 ? 6.0f : s));
+    }
+}
+
+TEST(GlobalMean, SumsPixelsInOrderThenDivides) {
+    for (int c : {96, 7, 2}) {
+        const std::vector<float> in = randomValues(16 * 16 * c, c);
+        std::vector<float> out(c);
+        globalMean(TensorIn{in.data(), shape(16, 16, c)}, TensorOut{out.data(), shape(1, 1, c)});
+        for (int ch = 0; ch < c; ++ch) {
+            float s = 0.0f;
+            for (int p = 0; p < 256; ++p) s = s + in[p * c + ch];
+            EXPECT_EQ(bits(out[ch]), bits(s / 256.0f)) << "C " << c << " ch " << ch;
+        }
+    }
+}
+
+TEST(Pool, MaxTwoByTwoStrideTwoTakesBlockMaximum) {
+    const std::vector<float> in = randomValues(64 * 64 * 3, 4);
+    std::vector<float> out(32 * 32 * 3);
+    const ModelOp op{MaxPool, 0, -1, 1, 2, 2, 0, 0, 0, 0, 2, 2};
+    pool(op, TensorIn{in.data(), shape(64, 64, 3)}, TensorOut{out.data(), shape(32, 32, 3)});
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            for (int c = 0; c < 3; ++c) {
+                auto v = [&](int dy, int dx) { return in[((2 * y + dy) * 64 + 2 * x + dx) * 3 + c]; };
+                ASSERT_EQ(out[(y * 32 + x) * 3 + c], std::max(std::max(v(0, 0), v(0, 1)), std::max(v(1, 0), v(1, 1))));
+            }
+}
+
+TEST(Pool, MaxIgnoresNanAndAverageCountsOnlyInsidePositions) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<float> in = {nan, 2.0f, 3.0f, 4.0f};  // 2x2, one channel
+    std::vector<float> out(4);
+    pool(ModelOp{MaxPool, 0, -1, 1, 1, 1, 0, 0, 0, 0, 2, 2}, TensorIn{in.data(), shape(2, 2, 1)},
+         TensorOut{out.data(), shape(2, 2, 1)});
+    EXPECT_EQ(out, (std::vector<float>{4.0f, 4.0f, 4.0f, 4.0f}));
+    // 3x3 SAME average on a 2x2 input: every window sees the whole input (4 positions).
+    const std::vector<float> in2 = {1.0f, 2.0f, 3.0f, 4.0f};
+    pool(ModelOp{AvgPool, 0, -1, 1, 1, 1, 0, 0, 0, 0, 3, 3}, TensorIn{in2.data(), shape(2, 2, 1)},
+         TensorOut{out.data(), shape(2, 2, 1)});
+    EXPECT_EQ(out, (std::vector<float>{2.5f, 2.5f, 2.5f, 2.5f}));
+    // 2x2 SAME average on 3x3: the last row and column windows hold fewer positions.
+    const std::vector<float> in3 = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    std::vector<float> out3(4);
+    pool(ModelOp{AvgPool, 0, -1, 1, 2, 2, 0, 0, 0, 0, 2, 2}, TensorIn{in3.data(), shape(3, 3, 1)},
+         TensorOut{out3.data(), shape(2, 2, 1)});
+    EXPECT_EQ(out3, (std::vector<float>{3.0f, 4.5f, 7.5f, 9.0f}));
+}
+
+float bilinearReference(const std::vector<float>& in, int inH, int inW, int c, int oy, int ox, int ch, int outH, int outW,
+                        bool align, bool half) {
+    float sy = float(inH) / float(outH), sx = float(inW) / float(outW);
+    if (align && outH > 1) sy = float(inH - 1) / float(outH - 1);
+    if (align && outW > 1) sx = float(inW - 1) / float(outW - 1);
+    const float y = half ? (float(oy) + 0.5f) * sy - 0.5f : float(oy) * sy;
+    const float x = half ? (float(ox) + 0.5f) * sx - 0.5f : float(ox) * sx;
+    const int y0 = std::max(0, int(std::floor(y))), y1 = std::min(inH - 1, int(std::ceil(y)));
+    const int x0 = std::max(0, int(std::floor(x))), x1 = std::min(inW - 1, int(std::ceil(x)));
+    const float dy = y - float(y0), dx = x - float(x0);
+    auto v = [&](int yy, int xx) { return in[(size_t(yy) * inW + xx) * c + ch]; };
+    return (((v(y0, x0) * (1 - dy)) * (1 - dx) + (v(y0, x1) * (1 - dy)) * dx) + (v(y1, x0) * dy) * (1 - dx)) +
+           (v(y1, x1) * dy) * dx;
+}
+
+TEST(Resize, BilinearMatchesReference) {
+    struct Case {
+        int inH, inW, c, outH, outW, align, half;
+    };
+    const Case cases[] = {
+        {16, 16, 32, 32, 32, 0, 1},  // the decoder's x2 with half-pixel centres
+        {16, 16, 7, 32, 32, 0, 1},   // channel tails
+        {5, 7, 3, 9, 4, 1, 0},       // align corners, down along width
+        {6, 6, 4, 3, 12, 0, 0},
+    };
+    for (const Case& k : cases) {
+        const std::vector<float> in = randomValues(size_t(k.inH) * k.inW * k.c, k.c);
+        std::vector<float> out(size_t(k.outH) * k.outW * k.c);
+        resize(ModelOp{Resize, 0, -1, 1, k.align, k.half, 0, 0, 0, 0, 0, 0}, TensorIn{in.data(), shape(k.inH, k.inW, k.c)},
+               TensorOut{out.data(), shape(k.outH, k.outW, k.c)});
+        for (int y = 0; y < k.outH; ++y)
+            for (int x = 0; x < k.outW; ++x)
+                for (int ch = 0; ch < k.c; ++ch)
+                    ASSERT_EQ(bits(out[(size_t(y) * k.outW + x) * k.c + ch]),
+                              bits(bilinearReference(in, k.inH, k.inW, k.c, y, x, ch, k.outH, k.outW, k.align, k.half)))
+                        << k.inH << "->" << k.outH << " at " << y << "," << x << "," << ch;
+    }
+}
+
+TEST(Resize, HalfPixelRowsAtTheEdges) {
+    // One column, 16 -> 32 rows, values = row index: row 0 sits at y = -0.25 on input row 0,
+    // row 1 a quarter of the way to row 1, row 31 on input row 15.
+    std::vector<float> in(16), out(32);
+    for (int i = 0; i < 16; ++i) in[i] = float(i);
+    resize(ModelOp{Resize, 0, -1, 1, 0, 1, 0, 0, 0, 0, 0, 0}, TensorIn{in.data(), shape(16, 1, 1)},
+           TensorOut{out.data(), shape(32, 1, 1)});
+    EXPECT_EQ(out[0], 0.0f);
+    EXPECT_EQ(out[1], 0.25f);
+    EXPECT_EQ(out[31], 15.0f);
+}
+
+TEST(Resize, BothFlagsWhileShrinkingStayInsideTheInput) {
+    // Align corners with half-pixel centres, 10 -> 2 rows: y reaches 13, beyond the last row.
+    std::vector<float> in(10), out(2);
+    for (int i = 0; i < 10; ++i) in[i] = float(i);
+    resize(ModelOp{Resize, 0, -1, 1, 1, 1, 0, 0, 0, 0, 0, 0}, TensorIn{in.data(), shape(10, 1, 1)},
+           TensorOut{out.data(), shape(2, 1, 1)});
+    EXPECT_TRUE(std::isfinite(out[1]));
+}
+
+TEST(Resize, NearestDoublesRows) {
+    std::vector<float> in(7 * 7 * 2), out(14 * 14 * 2);
+    for (size_t i = 0; i < in.size(); ++i) in[i] = float(i);
+    resize(ModelOp{Resize, 0, -1, 1, 0, 0, 1, 0, 0, 0, 0, 0}, TensorIn{in.data(), shape(7, 7, 2)},
+           TensorOut{out.data(), shape(14, 14, 2)});
+    for (int y = 0; y < 14; ++y)
+        for (int x = 0; x < 14; ++x)
+            for (int c = 0; c < 2; ++c) ASSERT_EQ(out[(y * 14 + x) * 2 + c], in[((y / 2) * 7 + x / 2) * 2 + c]);
+}
+
+TEST(Pad, BorderAndChannels) {
+    const std::vector<float> in = randomValues(224 * 224 * 3, 8);
+    std::vector<float> out(226 * 226 * 3, -1.0f);
+    pad(ModelOp{Pad, 0, -1, 1, 1, 1, 1, 1, 0, 0, 0, 0}, TensorIn{in.data(), shape(224, 224, 3)},
+        TensorOut{out.data(), shape(226, 226, 3)});
+    for (int y = 0; y < 226; ++y)
+        for (int x = 0; x < 226; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const bool border = y == 0 || x == 0 || y == 225 || x == 225;
+                ASSERT_EQ(out[(y * 226 + x) * 3 + c], border ? 0.0f : in[((y - 1) * 224 + x - 1) * 3 + c]);
+            }
+    // Four channels appended to 24.
+    const std::vector<float> in2 = randomValues(4 * 4 * 24, 9);
+    std::vector<float> out2(4 * 4 * 28, -1.0f);
+    pad(ModelOp{Pad, 0, -1, 1, 0, 0, 0, 0, 0, 4, 0, 0}, TensorIn{in2.data(), shape(4, 4, 24)},
+        TensorOut{out2.data(), shape(4, 4, 28)});
+    for (int p = 0; p < 16; ++p)
+        for (int c = 0; c < 28; ++c) ASSERT_EQ(out2[p * 28 + c], c < 24 ? in2[p * 24 + c] : 0.0f);
+}
+
+TEST(Layout, ReshapeAndConcat) {
+    const std::vector<float> a = randomValues(512, 1), b = randomValues(384, 2);
+    std::vector<float> out(896, -1.0f);
+    concat(ModelOp{Concat, 0, 1, 2, 1, 0, 0, 0, 0, 0, 0, 0}, TensorIn{a.data(), shape(1, 512, 1)},
+           TensorIn{b.data(), shape(1, 384, 1)}, TensorOut{out.data(), shape(1, 896, 1)});
+    for (int i = 0; i < 896; ++i) ASSERT_EQ(out[i], i < 512 ? a[i] : b[i - 512]);
+
+    const std::vector<float> c0 = randomValues(6 * 3, 3), c1 = randomValues(6 * 2, 4);
+    std::vector<float> joined(6 * 5);
+    concat(ModelOp{Concat, 0, 1, 2, 3, 0, 0, 0, 0, 0, 0, 0}, TensorIn{c0.data(), shape(2, 3, 3)},
+           TensorIn{c1.data(), shape(2, 3, 2)}, TensorOut{joined.data(), shape(2, 3, 5)});
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 5; ++c) ASSERT_EQ(joined[r * 5 + c], c < 3 ? c0[r * 3 + c] : c1[r * 2 + c - 3]);
+
+    std::vector<float> shorter(100, -1.0f);
+    reshape(TensorIn{a.data(), shape(1, 512, 1)}, TensorOut{shorter.data(), shape(1, 1, 100)});
+    EXPECT_TRUE(std::equal(shorter.begin(), shorter.end(), a.begin()));
+    std::vector<float> longer(600, -1.0f);
+    reshape(TensorIn{a.data(), shape(1, 512, 1)}, TensorOut{longer.data(), shape(1, 1, 600)});
+    EXPECT_TRUE(std::equal(a.begin(), a.end(), longer.begin()));
+    EXPECT_EQ(longer[512], -1.0f);
+}
+
+}  // namespace
+}  // namespace fx::test
