@@ -211,7 +211,9 @@ TEST(EmbeddedModels, SegmentationOutputIsAProbabilityAndRunAllocatesNothing) {
     runOnce(net, 3, 0.0f, 1.0f);
     gAllocations = 0;
     gCountAllocations = true;
-    delete new int(1);  // the counter works
+    int* probe = new int(1);  // the counter works
+    asm volatile("" : : "g"(probe) : "memory");
+    delete probe;
     ASSERT_EQ(gAllocations.exchange(0), 1);
     net.run();
     gCountAllocations = false;
