@@ -4,9 +4,13 @@
 #include <memory>
 #include <vector>
 
+#include "analysis/subject_info.h"
 #include "ffgl/ffgl_plugin.h"
+#include "plugin/frame_clock.h"
 #include "plugin/look_desc.h"
 #include "render/effect.h"
+#include "render/program.h"
+#include "render/texture.h"
 
 class FxPlugin : public CFFGLPlugin {
 public:
@@ -23,8 +27,16 @@ public:
     float GetFloatParameter(FFUInt32 index) override;
     char* GetTextParameter(FFUInt32 index) override;
 
+    FFResult InitGL(const FFGLViewportStruct* viewport) override;
+    FFResult DeInitGL() override;
+    FFResult ProcessOpenGL(ProcessOpenGLStruct* pGL) override;
+    void SetBeatInfo(float newBpm, float newBarPhase) override;
+
 private:
+    friend struct FxPluginTestAccess;  // swaps in a test clock and look
+
     void buildParameters();
+    void drawBypass(const fx::FrameInfo& f);
 
     int32_t mixIndex = -1;
     int32_t personIndex = -1;
@@ -33,4 +45,14 @@ private:
     std::vector<fx::ParamDef> paramDefs;
     char displayText[128] = {};
     std::unique_ptr<fx::Effect> effect;
+    // Until the person analyser lands, the look sees the initial record.
+    fx::SubjectInfo subjectInfo;
+    fx::Program copyProgram;
+    uint32_t triangle = 0;
+    bool bypassed = false;
+    fx::Texture whiteMask;
+    bool glReady = false;
+    fx::FrameClock clock;
+    int64_t frameCount = 0;
+    double (*readClock)() = &fx::moduleClockSeconds;
 };

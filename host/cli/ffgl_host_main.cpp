@@ -14,6 +14,7 @@ struct Command {
 
 const Command kCommands[] = {
     {"info", runInfo, "info PLUGIN.so                 print the plugin's information and parameters as JSON"},
+    {"render", runRender, "render PLUGIN.so --in PICTURE --out PICTURE.png [--set NAME=VALUE ...] [--frames N] [--size WxH]"},
 };
 
 int usage() {

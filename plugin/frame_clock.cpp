@@ -1,0 +1,46 @@
+#include "plugin/frame_clock.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+
+namespace fx {
+
+namespace {
+
+constexpr double kFirstInterval = 1.0 / 60.0;
+constexpr double kLongestInterval = 0.25;
+constexpr double kRestartAfterPause = 1.0;
+
+double interval(double diff) { return diff > 0.0 ? std::min(diff, kLongestInterval) : 0.0; }
+
+int64_t steadyNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+FrameClock::Reading FrameClock::advance(double now) {
+    const double diff = now - lastTime;
+    double deltaTime;
+    if (clockStart < 0.0) {
+        clockStart = now;
+        deltaTime = lastTime < 0.0 ? kFirstInterval : interval(diff);
+    } else if (lastTime < 0.0) {
+        deltaTime = kFirstInterval;
+    } else {
+        if (diff > kRestartAfterPause) clockStart = now;
+        deltaTime = interval(diff);
+    }
+    lastTime = now;
+    return {now - clockStart, deltaTime};
+}
+
+double moduleClockSeconds() {
+    static const int64_t origin = steadyNanoseconds();
+    return double(steadyNanoseconds() - origin) / 1e9;
+}
+
+}  // namespace fx

@@ -1,0 +1,22 @@
+// The look's clock: seconds since the instance's clock start, restarted after
+// a pause, and the interval since the previous frame.
+#pragma once
+
+namespace fx {
+
+struct FrameClock {
+    double clockStart = -1.0;  // -1 = unset
+    double lastTime = -1.0;    // -1 = no frame yet
+
+    struct Reading {
+        double time;
+        double deltaTime;
+    };
+    // `now` in seconds on the module-wide clock.
+    Reading advance(double now);
+};
+
+// Steady-clock seconds since the module-wide origin, which the first call takes.
+double moduleClockSeconds();
+
+}  // namespace fx

@@ -1,0 +1,113 @@
+// FxPlugin's GL side: initialisation, the per-frame flow and the beat.
+#include "plugin/fx_plugin.h"
+
+#include "plugin/beat_info.h"
+#include "plugin/log.h"
+#include "render/gl_state.h"
+#include "render/shader_texts.h"
+#include "render/triangle.h"
+
+#include <GL/glew.h>
+
+namespace {
+
+// At or below this mix the frame is a plain copy of the input.
+constexpr float kBypassMix = 0.002f;
+
+bool usableInput(const ProcessOpenGLStruct* pGL) {
+    if (!pGL || pGL->numInputTextures == 0 || !pGL->inputTextures) return false;
+    const FFGLTextureStruct* in = pGL->inputTextures[0];
+    return in && in->Handle != 0 && in->HardwareWidth != 0 && in->HardwareHeight != 0;
+}
+
+}  // namespace
+
+FFResult FxPlugin::InitGL(const FFGLViewportStruct* viewport) {
+    flushLog();
+    CFFGLPlugin::InitGL(viewport);
+    fx::drainGlErrors();
+    glReady = false;
+    if (fx::ensureTriangle(triangle) &&
+        copyProgram.build(fx::kFullscreenVertexShader, fx::stageFragmentSource(fx::kCopyBody).c_str(), "copy")) {
+        const uint8_t white = 255;
+        glReady = whiteMask.allocate(1, 1, GL_R8, true, false, &white);
+    }
+    if (glReady && effect) glReady = effect->initGL();
+    // Person-analysis stage: its GL initialisation joins here and may clear glReady.
+    fx::resetGlState();
+    if (glReady) return FF_SUCCESS;
+    logMessage("%s: GL init failed", fx::kLook->name);
+    return FF_FAIL;
+}
+
+FFResult FxPlugin::DeInitGL() {
+    if (effect) effect->deInitGL();
+    // Person-analysis stage: its de-initialisation (always, whatever the flags) joins here.
+    copyProgram.release();
+    fx::deleteTriangle(triangle);
+    whiteMask.release();
+    glReady = false;
+    return FF_SUCCESS;
+}
+
+FFResult FxPlugin::ProcessOpenGL(ProcessOpenGLStruct* pGL) {
+    flushLog();
+    if (!glReady || !effect || !usableInput(pGL)) return FF_FAIL;
+    // The clock moves even when the frame then fails on its viewport.
+    const fx::FrameClock::Reading now = clock.advance(readClock());
+    const int32_t width = int32_t(currentViewport.width);
+    const int32_t height = int32_t(currentViewport.height);
+    if (width <= 0 || height <= 0) return FF_FAIL;
+
+    const FFGLTextureStruct& in = *pGL->inputTextures[0];
+    fx::FrameInfo f;
+    f.width = width;
+    f.height = height;
+    f.time = now.time;
+    f.deltaTime = now.deltaTime;
+    f.frame = frameCount++;
+    f.bpm = bpm;
+    f.barPhase = barPhase;
+    f.inputTexture = in.Handle;
+    f.uvMax[0] = float(in.Width) / float(in.HardwareWidth);
+    f.uvMax[1] = float(in.Height) / float(in.HardwareHeight);
+    f.maskTexture = whiteMask.id;
+    f.personActive = false;
+    f.subject = &subjectInfo;
+    f.hostFbo = pGL->HostFBO;
+    f.params = values.data();
+    f.mix = values[mixIndex];
+
+    if (f.mix <= kBypassMix) {
+        drawBypass(f);
+    } else {
+        if (bypassed) {
+            effect->resume();
+            bypassed = false;
+        }
+        // Person-analysis stage: may run the analyser, then sets maskTexture and personActive.
+        glBindFramebuffer(GL_FRAMEBUFFER, f.hostFbo);
+        glViewport(0, 0, width, height);
+        effect->render(f);
+    }
+    fx::resetGlState();
+    glBindFramebuffer(GL_FRAMEBUFFER, f.hostFbo);
+    return FF_SUCCESS;
+}
+
+void FxPlugin::drawBypass(const fx::FrameInfo& f) {
+    glBindFramebuffer(GL_FRAMEBUFFER, f.hostFbo);
+    glViewport(0, 0, f.width, f.height);
+    glDisable(GL_BLEND);
+    glUseProgram(copyProgram.id);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, f.inputTexture);
+    if (const GLint at = copyProgram.uniform("uIn"); at >= 0) glUniform1i(at, 0);
+    if (const GLint at = copyProgram.uniform("uMax"); at >= 0) glUniform2f(at, f.uvMax[0], f.uvMax[1]);
+    fx::drawTriangle(triangle);
+    bypassed = true;
+}
+
+void FxPlugin::SetBeatInfo(float newBpm, float newBarPhase) {
+    fx::acceptBeatInfo(bpm, barPhase, newBpm, newBarPhase);
+}
