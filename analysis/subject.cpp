@@ -1,0 +1,273 @@
+#include "analysis/subject.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+
+#include "analysis/person_analysis.h"
+#include "analysis/subject_shaders.h"
+#include "analysis/subject_sizes.h"
+#include "analysis/subject_smoothing.h"
+#include "plugin/log.h"
+#include "render/shader_texts.h"
+#include "render/triangle.h"
+
+namespace fx {
+
+namespace {
+
+constexpr int32_t kFace = kFaceCropSize;
+constexpr GLsizeiptr kSlotBytes = 256 * 256 * 4 + kFace * kFace * 4;
+constexpr double kCaptureInterval = 1.0 / 30.0;
+
+void setInt(Program& p, const char* name, int v) {
+    const int32_t loc = p.uniform(name);
+    if (loc >= 0) glUniform1i(loc, v);
+}
+void setFloat(Program& p, const char* name, float v) {
+    const int32_t loc = p.uniform(name);
+    if (loc >= 0) glUniform1f(loc, v);
+}
+void setVec2(Program& p, const char* name, float x, float y) {
+    const int32_t loc = p.uniform(name);
+    if (loc >= 0) glUniform2f(loc, x, y);
+}
+void setVec4(Program& p, const char* name, const float (&v)[4]) {
+    const int32_t loc = p.uniform(name);
+    if (loc >= 0) glUniform4f(loc, v[0], v[1], v[2], v[3]);
+}
+
+bool buildStage(Program& p, const char* body, const char* name) {
+    return p.build(kFullscreenVertexShader, stageFragmentSource(body).c_str(), name);
+}
+
+}  // namespace
+
+Subject::Subject() : Subject(personAnalysisFactory()) {}
+
+Subject::Subject(FrameAnalysisFactory analysis) : worker(std::move(analysis)) {}
+
+bool Subject::initGL() {
+    glReady = false;
+    if (!ensureTriangle(triangle)) return false;
+    if (!buildStage(downProgram, kSubjectDownBody, "subject-down") ||
+        !buildStage(refineProgram, kSubjectRefineBody, "subject-refine") ||
+        !buildStage(alphaProgram, kSubjectAlphaBody, "subject-alpha"))
+        return false;
+    const uint8_t white = 255;
+    whiteMask.allocate(1, 1, GL_R8, true, false, &white);
+    lowMask.allocate(256, 144, GL_R8, true, false);
+    GLuint buffers[3];
+    glGenBuffers(3, buffers);
+    for (int i = 0; i < 3; ++i) {
+        slots[i].buffer = buffers[i];
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, buffers[i]);
+        glBufferData(GL_PIXEL_PACK_BUFFER, kSlotBytes, nullptr, GL_STREAM_READ);
+        slots[i].fence = nullptr;
+    }
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glReady = true;
+    lastCaptureTime = -1.0;
+    return true;
+}
+
+void Subject::deInitGL() {
+    worker.stop();
+    for (ReadbackSlot& slot : slots) {
+        if (slot.fence) glDeleteSync(slot.fence);
+        slot.fence = nullptr;
+    }
+    if (slots[0].buffer) {
+        const GLuint buffers[3] = {slots[0].buffer, slots[1].buffer, slots[2].buffer};
+        glDeleteBuffers(3, buffers);
+    }
+    for (ReadbackSlot& slot : slots) slot.buffer = 0;
+    downTarget.release();
+    faceTarget.release();
+    maskTarget.release();
+    lowMask.release();
+    whiteMask.release();
+    downProgram.release();
+    refineProgram.release();
+    alphaProgram.release();
+    deleteTriangle(triangle);
+    glReady = false;
+    haveResults = false;
+}
+
+int Subject::readbacksInFlight() const {
+    return static_cast<int>(std::count_if(std::begin(slots), std::end(slots),
+                                          [](const ReadbackSlot& s) { return s.fence != nullptr; }));
+}
+
+void Subject::process(uint32_t inputTexture, float uvMaxX, float uvMaxY, int32_t width,
+                      int32_t height, int32_t personMode, float edgeSoft, bool wantFace, double time,
+                      double deltaTime, uint32_t hostFbo) {
+    if (!glReady) return;
+    int32_t outW, outH;
+    maskOutputSize(width, height, outW, outH);
+    if (personMode == PersonWholeFrame) {
+        maskTarget.release();
+        current.hasPerson = false;
+        return;
+    }
+    if (!worker.running()) {
+        try {
+            worker.start();
+        } catch (...) {
+            logMessage("cannot start analysis thread");
+        }
+    }
+    const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
+    downWidth = kNetworkWidth;
+    downHeight = networkHeightFor(width, height);
+
+    pollReadbacks();
+    const bool idle = worker.noteFrame(aspect);
+    ReadbackSlot* freeSlot = nullptr;
+    for (ReadbackSlot& slot : slots) {
+        if (!slot.fence) {
+            freeSlot = &slot;
+            break;
+        }
+    }
+    const bool face = wantFace && haveResults && current.hasPerson;
+    const bool due = lastCaptureTime < 0.0 || time - lastCaptureTime >= kCaptureInterval ||
+                     lastCaptureTime > time;
+    bool captured = false;
+    if (freeSlot && personMode != PersonInputAlpha && idle && due)
+        captured = capture(*freeSlot, inputTexture, uvMaxX, uvMaxY, face, time, hostFbo);
+    // The face target stays allocated while crops are wanted.
+    if (!captured && face) faceTarget.ensure(kFace, kFace, GL_RGBA8, true, false);
+
+    takeResult(deltaTime);
+    drawMask(inputTexture, uvMaxX, uvMaxY, personMode, edgeSoft, outW, outH, hostFbo);
+
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, hostFbo);
+}
+
+void Subject::pollReadbacks() {
+    for (ReadbackSlot& slot : slots) {
+        if (!slot.fence) continue;
+        const GLenum state = glClientWaitSync(slot.fence, 0, 0);
+        if (state != GL_ALREADY_SIGNALED && state != GL_CONDITION_SATISFIED) continue;
+        glDeleteSync(slot.fence);
+        slot.fence = nullptr;
+        // A frame that finishes while the worker has one is dropped.
+        if (!worker.acceptsFrame()) continue;
+        const GLsizeiptr size =
+            GLsizeiptr(slot.width) * slot.height * 4 + (slot.hasFaceCrop ? kFace * kFace * 4 : 0);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, slot.buffer);
+        const void* mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, size, GL_MAP_READ_BIT);
+        if (mapped) {
+            worker.handOver(static_cast<const uint8_t*>(mapped), static_cast<size_t>(size),
+                            slot.width, slot.height, slot.hasFaceCrop, slot.faceRoi);
+            glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+        }
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    }
+}
+
+bool Subject::capture(ReadbackSlot& slot, uint32_t inputTexture, float uvMaxX, float uvMaxY,
+                      bool face, double time, uint32_t hostFbo) {
+    if (face && !faceTarget.ensure(kFace, kFace, GL_RGBA8, true, false)) return false;
+    if (!downTarget.ensure(downWidth, downHeight, GL_RGBA8, true, false)) return false;
+    lastCaptureTime = time;
+    glDisable(GL_BLEND);
+    glUseProgram(downProgram.id);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, inputTexture);
+    setInt(downProgram, "uIn", 0);
+    setVec2(downProgram, "uMax", uvMaxX, uvMaxY);
+
+    downTarget.bind(hostFbo);
+    glViewport(0, 0, downWidth, downHeight);
+    setVec4(downProgram, "uRoi", {0.f, 0.f, 1.f, 1.f});
+    setVec2(downProgram, "uStep", 1.f / downWidth, 1.f / downHeight);
+    drawTriangle(triangle);
+
+    float roi[4];
+    worker.faceRoi(roi);
+    if (face) {
+        faceTarget.bind(hostFbo);
+        glViewport(0, 0, kFace, kFace);
+        setVec4(downProgram, "uRoi", roi);
+        setVec2(downProgram, "uStep", roi[2] / kFace, roi[3] / kFace);
+        drawTriangle(triangle);
+    }
+
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, slot.buffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, downTarget.fbo);
+    glReadPixels(0, 0, downWidth, downHeight, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    if (face) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, faceTarget.fbo);
+        glReadPixels(0, 0, kFace, kFace, GL_RGBA, GL_UNSIGNED_BYTE,
+                     reinterpret_cast<void*>(static_cast<uintptr_t>(downWidth) * downHeight * 4));
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+
+    slot.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    slot.width = downWidth;
+    slot.height = downHeight;
+    slot.hasFaceCrop = face;
+    std::copy(roi, roi + 4, slot.faceRoi);
+    return true;
+}
+
+void Subject::takeResult(double deltaTime) {
+    SubjectInfo result;
+    const bool taken = worker.takeResult(consumedSeq, result, [&](const uint8_t* bytes, int w, int h) {
+        if (lowMask.width != w || lowMask.height != h) lowMask.allocate(w, h, GL_R8, true, false);
+        glBindTexture(GL_TEXTURE_2D, lowMask.id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RED, GL_UNSIGNED_BYTE, bytes);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    });
+    if (taken) takeSubjectResult(result, current, target, haveResults);
+    if (haveResults) smoothSubject(current, target, deltaTime);
+}
+
+void Subject::drawMask(uint32_t inputTexture, float uvMaxX, float uvMaxY, int32_t personMode,
+                       float edgeSoft, int32_t outW, int32_t outH, uint32_t hostFbo) {
+    const bool alphaPass = personMode == PersonInputAlpha ||
+                           (personMode == PersonAuto && haveResults && current.inputHasAlpha);
+    if (!maskTarget.ensure(outW, outH, GL_R8, true, false)) return;
+    maskTarget.bind(hostFbo);
+    glViewport(0, 0, outW, outH);
+    glDisable(GL_BLEND);
+    if (alphaPass) {
+        glUseProgram(alphaProgram.id);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, inputTexture);
+        setInt(alphaProgram, "uIn", 0);
+        setVec2(alphaProgram, "uMax", uvMaxX, uvMaxY);
+        drawTriangle(triangle);
+    } else if (!haveResults) {
+        // No result yet: no person anywhere.
+        glClearColor(0.f, 0.f, 0.f, 0.f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    } else {
+        glUseProgram(refineProgram.id);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, lowMask.id);
+        setInt(refineProgram, "uMask", 0);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, inputTexture);
+        setInt(refineProgram, "uIn", 1);
+        setVec2(refineProgram, "uMax", uvMaxX, uvMaxY);
+        setVec2(refineProgram, "uMaskSize", static_cast<float>(lowMask.width),
+                static_cast<float>(lowMask.height));
+        setFloat(refineProgram, "uSoft", edgeSoft);
+        drawTriangle(triangle);
+    }
+}
+
+}  // namespace fx

@@ -1,0 +1,89 @@
+// Finds the person in the frame: the render-thread half (capture, hand-over,
+// mask upload and refinement) of the person analysis. It never waits for the
+// GPU or the worker; GL work happens only in initGL, deInitGL and process.
+#pragma once
+#include <cstdint>
+
+#include "analysis/subject_info.h"
+#include "analysis/subject_worker.h"
+#include "render/fbo.h"
+#include "render/program.h"
+#include "render/texture.h"
+
+struct __GLsync;
+
+namespace fx {
+
+enum PersonMode : int32_t { PersonAuto = 0, PersonAi = 1, PersonInputAlpha = 2, PersonWholeFrame = 3 };
+
+class Subject {
+public:
+    // Analyses frames with the compiled-in networks.
+    Subject();
+    explicit Subject(FrameAnalysisFactory analysis);
+    Subject(const Subject&) = delete;
+    Subject& operator=(const Subject&) = delete;
+
+    bool initGL();
+    // Stops the worker, then releases every GL object.
+    void deInitGL();
+
+    // Once per look frame. time: seconds on the absolute clock; deltaTime: the
+    // clamped frame interval.
+    void process(uint32_t inputTexture, float uvMaxX, float uvMaxY, int32_t width, int32_t height,
+                 int32_t personMode, float edgeSoft, bool wantFace, double time, double deltaTime,
+                 uint32_t hostFbo);
+
+    // The refined mask, or the 1x1 white texture when there is none.
+    uint32_t refinedMask() const { return maskTarget.colour.id ? maskTarget.colour.id : whiteMask.id; }
+    // The smoothed result record.
+    const SubjectInfo& info() const { return current; }
+
+    bool workerRunning() const { return worker.running(); }
+    // No frame waits for the worker and none is being analysed.
+    bool workerIdle() { return worker.acceptsFrame(); }
+    // Readbacks whose fence has not been seen signalled yet.
+    int readbacksInFlight() const;
+
+private:
+    struct ReadbackSlot {
+        uint32_t buffer = 0;
+        __GLsync* fence = nullptr;  // null = free
+        int32_t width = 0;
+        int32_t height = 0;
+        bool hasFaceCrop = false;
+        float faceRoi[4] = {0.f, 0.f, 0.f, 0.f};
+    };
+
+    void pollReadbacks();
+    bool capture(ReadbackSlot& slot, uint32_t inputTexture, float uvMaxX, float uvMaxY, bool face,
+                 double time, uint32_t hostFbo);
+    void takeResult(double deltaTime);
+    void drawMask(uint32_t inputTexture, float uvMaxX, float uvMaxY, int32_t personMode,
+                  float edgeSoft, int32_t outW, int32_t outH, uint32_t hostFbo);
+
+    Program downProgram;
+    Program refineProgram;
+    Program alphaProgram;
+    uint32_t triangle = 0;
+    Fbo downTarget;
+    Fbo faceTarget;
+    Fbo maskTarget;
+    Texture lowMask;
+    Texture whiteMask;
+    ReadbackSlot slots[3];
+    double lastCaptureTime = -1.0;
+    bool glReady = false;
+    int32_t downWidth = 256;
+    int32_t downHeight = 144;
+
+    uint64_t consumedSeq = 0;
+    SubjectInfo target;
+    SubjectInfo current;
+    bool haveResults = false;
+
+    // Last member: its destructor stops the thread before anything else goes.
+    SubjectWorker worker;
+};
+
+}  // namespace fx

@@ -1,0 +1,28 @@
+// Image sizes of the subject stages, from the viewport size.
+#pragma once
+#include <cstdint>
+
+namespace fx {
+
+constexpr int32_t kNetworkWidth = 256;
+
+// The network-size copy: 256 x 144 for frames at least 1.3 times as wide as tall, else 256 x 256.
+inline int32_t networkHeightFor(int32_t width, int32_t height) {
+    const float aspect = static_cast<float>(width) / static_cast<float>(height > 1 ? height : 1);
+    return aspect >= 1.3f ? 144 : 256;
+}
+
+// The refined mask: at most 1280 on the long side, never enlarged, same aspect.
+inline void maskOutputSize(int32_t width, int32_t height, int32_t& outW, int32_t& outH) {
+    if (height > width) {
+        outW = width * 1280 / (height > 1 ? height : 1);
+        if (outW > width) outW = width;
+    } else {
+        outW = width < 1280 ? width : 1280;
+    }
+    if (outW < 1) outW = 1;
+    outH = height * outW / (width > 1 ? width : 1);
+    if (outH < 1) outH = 1;
+}
+
+}  // namespace fx

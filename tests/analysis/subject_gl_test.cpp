@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <GL/glew.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "analysis/subject.h"
+#include "tests/render/gl_test_context.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Stands in for the networks: records the frame sizes it is given, and
+// publishes a full mask once its gate is open.
+struct FakeAnalysis {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::pair<int, int>> sizes;
+    bool gateOpen = true;
+    bool personFound = true;
+    bool alphaMatte = false;
+
+    fx::FrameAnalysisFactory factory() {
+        return [this] {
+            return [this](const fx::WorkerFrame& f, fx::WorkerResult& r) {
+                std::unique_lock<std::mutex> lock(mutex);
+                sizes.emplace_back(f.width, f.height);
+                changed.notify_all();
+                changed.wait(lock, [&] { return gateOpen; });
+                r.info = fx::SubjectInfo();
+                r.info.hasPerson = personFound;
+                r.info.inputHasAlpha = alphaMatte;
+                r.maskBytes.assign(size_t(f.width) * f.height, personFound ? 255 : 0);
+            };
+        };
+    }
+    void open() {
+        std::lock_guard<std::mutex> lock(mutex);
+        gateOpen = true;
+        changed.notify_all();
+    }
+    bool waitFrames(size_t n) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, 10s, [&] { return sizes.size() >= n; });
+    }
+};
+
+// Hang guard only.
+bool waitIdle(fx::Subject& s) {
+    for (int i = 0; i < 10000 && !s.workerIdle(); ++i) std::this_thread::sleep_for(1ms);
+    return s.workerIdle();
+}
+
+struct Input {
+    GLuint id = 0;
+    int w = 0, h = 0;
+    // Opaque grey on the left half, fully transparent on the right.
+    Input(int w, int h) : w(w), h(h) {
+        std::vector<uint8_t> px(size_t(w) * h * 4, 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w / 2 + (w == 1); ++x) {
+                uint8_t* p = &px[(size_t(y) * w + x) * 4];
+                p[0] = p[1] = p[2] = 128;
+                p[3] = 255;
+            }
+        glGenTextures(1, &id);
+        glBindTexture(GL_TEXTURE_2D, id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    ~Input() { glDeleteTextures(1, &id); }
+};
+
+void frame(fx::Subject& s, const Input& in, int mode, double time) {
+    s.process(in.id, 1.f, 1.f, in.w, in.h, mode, 0.3f, false, time, 1.0 / 60, 0);
+}
+
+// The texture's red channel, bottom row first, and its size.
+std::vector<uint8_t> readMask(GLuint tex, int& w, int& h) {
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+    std::vector<uint8_t> red(size_t(w) * h);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, red.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return red;
+}
+
+class SubjectGl : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_GL_CONTEXT(); }
+};
+
+TEST_F(SubjectGl, NetworkImageAndMaskSizesFollowTheViewport) {
+    const struct {
+        int w, h, netH, maskW, maskH;
+    } cases[] = {{1920, 1080, 144, 1280, 720},
+                 {1080, 1920, 256, 720, 1280},
+                 {640, 480, 144, 640, 480},
+                 {1, 1, 256, 1, 1}};
+    for (const auto& c : cases) {
+        FakeAnalysis fake;
+        fx::Subject s(fake.factory());
+        ASSERT_TRUE(s.initGL());
+        const Input in(c.w, c.h);
+        frame(s, in, fx::PersonAi, 0.0);
+        glFinish();
+        frame(s, in, fx::PersonAi, 0.01);  // hands the readback over
+        ASSERT_TRUE(fake.waitFrames(1));
+        ASSERT_TRUE(waitIdle(s));
+        frame(s, in, fx::PersonAi, 0.02);  // takes the result and refines it
+        EXPECT_EQ(fake.sizes[0], std::make_pair(256, c.netH)) << c.w << "x" << c.h;
+        int w, h;
+        const std::vector<uint8_t> mask = readMask(s.refinedMask(), w, h);
+        EXPECT_EQ(w, c.maskW);
+        EXPECT_EQ(h, c.maskH);
+        EXPECT_EQ(mask[0], 255);
+        EXPECT_TRUE(s.info().hasPerson);
+        s.deInitGL();
+        EXPECT_FALSE(s.workerRunning());
+    }
+}
+
+TEST_F(SubjectGl, CapturesAtMostThirtyTimesASecondAndAfterTheClockGoesBack) {
+    FakeAnalysis fake;
+    fx::Subject s(fake.factory());
+    ASSERT_TRUE(s.initGL());
+    const Input in(64, 64);
+    // Each step: the frames before it are finished, so the poll frees every slot
+    // (handing the newest readback over) and a slot in flight afterwards is this
+    // call's capture. Steps that hand a frame over cannot capture: the worker is busy.
+    const struct {
+        double time;
+        bool captures;
+    } steps[] = {{0.0, true},  {0.01, false}, {0.02, false}, {0.0334, true},
+                 {0.04, false}, {0.05, false}, {0.01, true}};
+    for (const auto& step : steps) {
+        glFinish();
+        frame(s, in, fx::PersonAi, step.time);
+        EXPECT_EQ(s.readbacksInFlight(), step.captures ? 1 : 0) << step.time;
+        ASSERT_TRUE(waitIdle(s));
+    }
+    EXPECT_EQ(fake.sizes.size(), 2u);
+    s.deInitGL();
+}
+
+TEST_F(SubjectGl, WholeFrameGivesTheWhiteMaskAndStartsNoWorker) {
+    FakeAnalysis fake;
+    fx::Subject s(fake.factory());
+    ASSERT_TRUE(s.initGL());
+    const Input in(32, 16);
+    frame(s, in, fx::PersonWholeFrame, 0.0);
+    EXPECT_FALSE(s.workerRunning());
+    EXPECT_EQ(s.readbacksInFlight(), 0);
+    EXPECT_FALSE(s.info().hasPerson);
+    int w, h;
+    EXPECT_EQ(readMask(s.refinedMask(), w, h), std::vector<uint8_t>{255});
+    EXPECT_EQ(w, 1);
+    s.deInitGL();
+}
+
+TEST_F(SubjectGl, InputAlphaFromTheFirstFrameWithoutCaptures) {
+    FakeAnalysis fake;
+    fx::Subject s(fake.factory());
+    ASSERT_TRUE(s.initGL());
+    const Input in(64, 8);
+    frame(s, in, fx::PersonInputAlpha, 0.0);
+    EXPECT_EQ(s.readbacksInFlight(), 0);
+    int w, h;
+    const std::vector<uint8_t> mask = readMask(s.refinedMask(), w, h);
+    ASSERT_EQ(w, 64);
+    EXPECT_EQ(mask[10], 255);  // opaque left half
+    EXPECT_EQ(mask[50], 0);    // transparent right half
+    s.deInitGL();
+}
+
+TEST_F(SubjectGl, NetworkModesAreEmptyUntilTheFirstResult) {
+    FakeAnalysis fake;
+    fake.gateOpen = false;
+    fx::Subject s(fake.factory());
+    ASSERT_TRUE(s.initGL());
+    const Input in(64, 64);
+    for (int mode : {fx::PersonAuto, fx::PersonAi}) {
+        frame(s, in, mode, 0.0);
+        glFinish();
+        frame(s, in, mode, 0.1);
+        int w, h;
+        const std::vector<uint8_t> mask = readMask(s.refinedMask(), w, h);
+        EXPECT_EQ(mask, std::vector<uint8_t>(mask.size(), 0)) << mode;
+        EXPECT_FALSE(s.info().hasPerson);
+    }
+    ASSERT_TRUE(fake.waitFrames(1));
+    fake.open();
+    s.deInitGL();
+}
+
+TEST_F(SubjectGl, AutoFollowsAMatteFoundInTheInputAlpha) {
+    FakeAnalysis fake;
+    fake.alphaMatte = true;
+    fx::Subject s(fake.factory());
+    ASSERT_TRUE(s.initGL());
+    const Input in(64, 8);
+    frame(s, in, fx::PersonAuto, 0.0);
+    glFinish();
+    frame(s, in, fx::PersonAuto, 0.01);
+    ASSERT_TRUE(fake.waitFrames(1));
+    ASSERT_TRUE(waitIdle(s));
+    frame(s, in, fx::PersonAuto, 0.02);
+    EXPECT_TRUE(s.info().inputHasAlpha);
+    int w, h;
+    const std::vector<uint8_t> mask = readMask(s.refinedMask(), w, h);
+    EXPECT_EQ(mask[10], 255);
+    EXPECT_EQ(mask[50], 0);  // the network mask would be 255 everywhere
+    s.deInitGL();
+}
+
+}  // namespace
