@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "nn/ops/ops.h"
@@ -30,8 +29,12 @@ struct Tap {
 // index is also clamped from above so that no flag combination reads outside.
 Tap sourceTap(int o, float scale, bool halfPixel, int inSize) {
     const float pos = halfPixel ? (static_cast<float>(o) + 0.5f) * scale - 0.5f : static_cast<float>(o) * scale;
-    const int lo = std::min(inSize - 1, std::max(0, static_cast<int>(std::floor(pos))));
-    const int hi = std::min(inSize - 1, static_cast<int>(std::ceil(pos)));
+    // floor and ceil by truncation: exact for the small coordinates met here, and no libm call per pixel.
+    const int t = static_cast<int>(pos);
+    const int floorPos = static_cast<float>(t) > pos ? t - 1 : t;
+    const int ceilPos = static_cast<float>(t) < pos ? t + 1 : t;
+    const int lo = std::min(inSize - 1, std::max(0, floorPos));
+    const int hi = std::min(inSize - 1, ceilPos);
     return {lo, hi, pos - static_cast<float>(lo)};
 }
 

@@ -1,22 +1,22 @@
 #include "nn/ops/ops.h"
-#include "nn/simd/vec4.h"
 
 namespace fx {
 namespace {
 
-// Products four at a time, summed strictly in input-channel order.
-float orderedDot(const float* x, const float* w, int n) {
-    float dot = 0.0f;
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const Vec4::T p = Vec4::mul(Vec4::load(x + i), Vec4::load(w + i));
-        dot = dot + p[0];
-        dot = dot + p[1];
-        dot = dot + p[2];
-        dot = dot + p[3];
+constexpr int kChains = 8;
+
+// Dot products of one input pixel with `count` consecutive weight rows
+// (row d = (co, ky, kx)). Each dot sums in input-channel order; several
+// independent dots run side by side to hide the add latency.
+template <int Count>
+void dotRows(const float* x, const float* w, int cin, float* dots) {
+    float acc[Count];
+    for (int j = 0; j < Count; ++j) acc[j] = 0.0f;
+    for (int ci = 0; ci < cin; ++ci) {
+        const float v = x[ci];
+        for (int j = 0; j < Count; ++j) acc[j] = acc[j] + v * w[static_cast<size_t>(j) * cin + ci];
     }
-    for (; i < n; ++i) dot = dot + x[i] * w[i];
-    return dot;
+    for (int j = 0; j < Count; ++j) dots[j] = acc[j];
 }
 
 }  // namespace
@@ -31,26 +31,37 @@ void transposedConvolve(const NetOp& op, TensorIn in, TensorOut out) {
     const int padTop = padH > 0 ? static_cast<int>(padH / 2) : 0;
     const int padLeft = padW > 0 ? static_cast<int>(padW / 2) : 0;
     const float* w = op.weights.data();
+    const int rows = cout * kh * kw;
 
     const size_t pixels = static_cast<size_t>(outH) * outW;
     for (size_t p = 0; p < pixels; ++p)
         for (int co = 0; co < cout; ++co) out.data[p * cout + co] = op.bias[co];
 
+    // The taps of one input pixel reach distinct output elements, so adding
+    // them in (co, ky, kx) order equals any other order within the pixel.
     for (int iy = 0; iy < inH; ++iy) {
         for (int ix = 0; ix < inW; ++ix) {
             const float* x = in.data + (static_cast<size_t>(iy) * inW + ix) * cin;
-            for (int ky = 0; ky < kh; ++ky) {
-                const int oy = iy * sH - padTop + ky;
-                if (oy < 0 || oy >= outH) continue;
-                for (int kx = 0; kx < kw; ++kx) {
-                    const int ox = ix * sW - padLeft + kx;
-                    if (ox < 0 || ox >= outW) continue;
-                    float* o = out.data + (static_cast<size_t>(oy) * outW + ox) * cout;
-                    for (int co = 0; co < cout; ++co) {
-                        const float* wk = w + ((static_cast<size_t>(co) * kh + ky) * kw + kx) * cin;
-                        o[co] = o[co] + orderedDot(x, wk, cin);
-                    }
+            for (int d0 = 0; d0 < rows;) {
+                float dots[kChains];
+                const int count = rows - d0 >= 8 ? 8 : rows - d0 >= 4 ? 4 : rows - d0 >= 2 ? 2 : 1;
+                const float* wd = w + static_cast<size_t>(d0) * cin;
+                if (count == 8)
+                    dotRows<8>(x, wd, cin, dots);
+                else if (count == 4)
+                    dotRows<4>(x, wd, cin, dots);
+                else if (count == 2)
+                    dotRows<2>(x, wd, cin, dots);
+                else
+                    dotRows<1>(x, wd, cin, dots);
+                for (int j = 0; j < count; ++j) {
+                    const int d = d0 + j, kx = d % kw, ky = (d / kw) % kh, co = d / (kw * kh);
+                    const int oy = iy * sH - padTop + ky, ox = ix * sW - padLeft + kx;
+                    if (oy < 0 || oy >= outH || ox < 0 || ox >= outW) continue;
+                    float& o = out.data[(static_cast<size_t>(oy) * outW + ox) * cout + co];
+                    o = o + dots[j];
                 }
+                d0 += count;
             }
         }
     }
