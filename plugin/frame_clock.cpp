@@ -12,8 +12,6 @@ constexpr double kFirstInterval = 1.0 / 60.0;
 constexpr double kLongestInterval = 0.25;
 constexpr double kRestartAfterPause = 1.0;
 
-double interval(double diff) { return diff > 0.0 ? std::min(diff, kLongestInterval) : 0.0; }
-
 int64_t steadyNanoseconds() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
@@ -23,16 +21,13 @@ int64_t steadyNanoseconds() {
 }  // namespace
 
 FrameClock::Reading FrameClock::advance(double now) {
-    const double diff = now - lastTime;
-    double deltaTime;
+    double deltaTime = kFirstInterval;
     if (clockStart < 0.0) {
         clockStart = now;
-        deltaTime = lastTime < 0.0 ? kFirstInterval : interval(diff);
-    } else if (lastTime < 0.0) {
-        deltaTime = kFirstInterval;
     } else {
+        const double diff = now - lastTime;
         if (diff > kRestartAfterPause) clockStart = now;
-        deltaTime = interval(diff);
+        deltaTime = diff > 0.0 ? std::min(diff, kLongestInterval) : 0.0;
     }
     lastTime = now;
     return {now - clockStart, deltaTime};

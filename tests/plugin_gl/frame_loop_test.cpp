@@ -1,0 +1,252 @@
+// FxPlugin's frame loop linked in directly, with a test clock and a look that
+// records what it is handed.
+#include "plugin/beat_info.h"
+#include "plugin/fx_plugin.h"
+#include "plugin/log.h"
+#include "render/fbo.h"
+#include "render/pass_effect.h"
+#include "render/texture.h"
+#include "tests/plugin_gl/module_fixture.h"
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+struct FxPluginTestAccess {
+    static void useClock(FxPlugin& p, double (*clock)()) { p.readClock = clock; }
+    static void useLook(FxPlugin& p, fx::Effect* look) { p.effect.reset(look); }
+};
+
+namespace {
+
+using namespace fx::test;
+
+double gNow = 0.0;
+double testClock() { return gNow; }
+
+std::vector<std::string> gLog;
+void captureLog(const char* text) { gLog.emplace_back(text); }
+
+struct RecordingLook : fx::Effect {
+    bool initResult = true;
+    std::vector<std::string> events;
+    std::vector<fx::FrameInfo> frames;
+
+    bool initGL() override { return initResult; }
+    void deInitGL() override { events.push_back("deInitGL"); }
+    void render(const fx::FrameInfo& f) override {
+        events.push_back("render");
+        frames.push_back(f);
+    }
+    bool wantsSubject(const float*) override { return true; }
+    void resume() override { events.push_back("resume"); }
+};
+
+struct FrameLoop : ::testing::Test {
+    static constexpr int kSize = 8;
+
+    void SetUp() override {
+        ASSERT_GL_CONTEXT();
+        SetLogCallback(captureLog);
+        gLog.clear();
+        FxPluginTestAccess::useClock(plugin, testClock);
+        ASSERT_TRUE(host.create(kSize, kSize, GL_RGBA8, false, false));
+        const std::vector<uint8_t> grey = solid(kSize, kSize, 128, 128, 128);
+        ASSERT_TRUE(input.allocate(kSize, kSize, GL_RGBA8, true, false, grey.data()));
+        texture = {6, 3, kSize, 4, input.id};
+        record = {1, inputs, host.fbo};
+    }
+    void TearDown() override {
+        plugin.DeInitGL();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        host.release();
+        input.release();
+        SetLogCallback(nullptr);
+    }
+    RecordingLook* useRecordingLook() {
+        auto* look = new RecordingLook;
+        FxPluginTestAccess::useLook(plugin, look);
+        return look;
+    }
+    FFResult init() {
+        const FFGLViewportStruct viewport = {0, 0, kSize, kSize};
+        return plugin.InitGL(&viewport);
+    }
+    FFResult frameAt(double now, float mix = 1.f) {
+        gNow = now;
+        plugin.SetFloatParameter(kMix, mix);
+        return plugin.ProcessOpenGL(&record);
+    }
+    std::vector<uint8_t> output() {
+        host.bind(0);
+        return readRgba8(kSize, kSize);
+    }
+
+    FxPlugin plugin;
+    fx::Fbo host;
+    fx::Texture input;
+    FFGLTextureStruct texture = {};
+    FFGLTextureStruct* inputs[1] = {&texture};
+    ProcessOpenGLStruct record = {};
+};
+
+TEST_F(FrameLoop, ClockAndCounter) {
+    RecordingLook* look = useRecordingLook();
+    ASSERT_EQ(init(), FF_SUCCESS);
+    struct Step {
+        const char* what;
+        double now;
+        double time, deltaTime;
+        int64_t frame;
+    } steps[] = {
+        {"first frame", 5.0, 0.0, 1.0 / 60, 0},
+        {"same reading", 5.0, 0.0, 0.0, 1},
+        {"half-second gap", 5.5, 0.5, 0.25, 2},
+        {"pause restarts time", 7.0, 0.0, 0.25, 3},
+        {"running", 7.1, 0.1, 0.1, 4},
+    };
+    for (const Step& s : steps) {
+        ASSERT_EQ(frameAt(s.now), FF_SUCCESS) << s.what;
+        const fx::FrameInfo& f = look->frames.back();
+        EXPECT_NEAR(f.time, s.time, 1e-9) << s.what;
+        EXPECT_NEAR(f.deltaTime, s.deltaTime, 1e-9) << s.what;
+        EXPECT_EQ(f.frame, s.frame) << s.what;
+    }
+
+    // A zero viewport fails and is not counted, but its clock reading stays.
+    const FFGLViewportStruct empty = {0, 0, 0, kSize}, full = {0, 0, kSize, kSize};
+    plugin.Resize(&empty);
+    EXPECT_EQ(frameAt(7.2), FF_FAIL);
+    plugin.Resize(&full);
+    // A frame without input fails before the clock is read.
+    gNow = 9.0;
+    EXPECT_EQ(plugin.ProcessOpenGL(nullptr), FF_FAIL);
+    ASSERT_EQ(frameAt(7.3), FF_SUCCESS);
+    EXPECT_EQ(look->frames.back().frame, 5);
+    EXPECT_NEAR(look->frames.back().deltaTime, 0.1, 1e-9);
+    EXPECT_NEAR(look->frames.back().time, 0.3, 1e-9);
+    EXPECT_EQ(look->frames.size(), 6u);
+}
+
+TEST_F(FrameLoop, BypassAtThresholdAndResumeOnceAfter) {
+    RecordingLook* look = useRecordingLook();
+    ASSERT_EQ(init(), FF_SUCCESS);
+    double now = 0.0;
+    for (float mix : {1.f, 0.002f, 0.f, 0.0021f, 1.f, 0.002f, 1.f}) ASSERT_EQ(frameAt(now += 0.01, mix), FF_SUCCESS);
+    EXPECT_EQ(look->events,
+              (std::vector<std::string>{"render", "resume", "render", "render", "resume", "render"}));
+    // Bypass frames count too.
+    std::vector<int64_t> frames;
+    for (const fx::FrameInfo& f : look->frames) frames.push_back(f.frame);
+    EXPECT_EQ(frames, (std::vector<int64_t>{0, 3, 4, 6}));
+}
+
+TEST_F(FrameLoop, FrameInfoCarriesInputParametersAndBeat) {
+    RecordingLook* look = useRecordingLook();
+    ASSERT_EQ(init(), FF_SUCCESS);
+    plugin.SetBeatInfo(2000.f, 3.25f);
+    plugin.SetFloatParameter(kColumns, 0.7f);
+    ASSERT_EQ(frameAt(1.0, 0.8f), FF_SUCCESS);
+    const fx::FrameInfo& f = look->frames.back();
+    EXPECT_EQ(f.width, kSize);
+    EXPECT_EQ(f.height, kSize);
+    EXPECT_FLOAT_EQ(f.uvMax[0], 0.75f);
+    EXPECT_FLOAT_EQ(f.uvMax[1], 0.75f);
+    EXPECT_EQ(f.inputTexture, input.id);
+    EXPECT_EQ(f.hostFbo, host.fbo);
+    EXPECT_FLOAT_EQ(f.bpm, 120.f);
+    EXPECT_FLOAT_EQ(f.barPhase, 0.25f);
+    EXPECT_FLOAT_EQ(f.mix, 0.8f);
+    EXPECT_FLOAT_EQ(f.params[kColumns], 0.7f);
+    EXPECT_FLOAT_EQ(f.params[kMix], 0.8f);
+    EXPECT_FLOAT_EQ(f.params[kEdgeSoft], 0.25f);
+    EXPECT_FALSE(f.personActive);
+    ASSERT_NE(f.subject, nullptr);
+    EXPECT_FALSE(f.subject->hasPerson);
+    EXPECT_FLOAT_EQ(f.subject->frameLuma[2], 0.9f);
+
+    // The mask is a 1x1 white R8 texture.
+    fx::Fbo probe;
+    ASSERT_TRUE(probe.create(1, 1, GL_RGBA8, false, false));
+    probe.bind(0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, f.maskTexture, 0);
+    EXPECT_EQ(readRgba8(1, 1)[0], 255);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    probe.release();
+}
+
+TEST_F(FrameLoop, BeatInfoIgnoresNonsense) {
+    struct Case {
+        float bpm, phase;
+        float wantBpm, wantPhase;
+    } cases[] = {
+        {2000.f, 3.25f, 90.f, 0.25f},
+        {0.f, -0.25f, 90.f, 0.75f},
+        {140.f, std::numeric_limits<float>::quiet_NaN(), 140.f, 0.5f},
+        {std::numeric_limits<float>::infinity(), 2e6f, 90.f, 0.5f},
+        {999.f, -1e-9f, 999.f, 0.f},
+        {-5.f, 0.999f, 90.f, 0.999f},
+    };
+    for (const Case& c : cases) {
+        float bpm = 90.f, phase = 0.5f;
+        fx::acceptBeatInfo(bpm, phase, c.bpm, c.phase);
+        EXPECT_FLOAT_EQ(bpm, c.wantBpm) << c.bpm << " " << c.phase;
+        EXPECT_FLOAT_EQ(phase, c.wantPhase) << c.bpm << " " << c.phase;
+    }
+}
+
+TEST_F(FrameLoop, FailedLookInitIsReportedAndFramesFail) {
+    RecordingLook* look = useRecordingLook();
+    look->initResult = false;
+    EXPECT_EQ(init(), FF_FAIL);
+    EXPECT_EQ(gLog, std::vector<std::string>{"Orb FX Teletext: GL init failed"});
+    EXPECT_EQ(frameAt(1.0), FF_FAIL);
+    EXPECT_TRUE(look->frames.empty());
+}
+
+TEST_F(FrameLoop, BrokenLookShaderIsReportedByName) {
+    FxPluginTestAccess::useLook(plugin, new fx::PassEffect("\nvec4 effect( vec2 uv ) { return nope; }\n"));
+    EXPECT_EQ(init(), FF_FAIL);
+    ASSERT_EQ(gLog.size(), 2u);
+    EXPECT_EQ(gLog[0].rfind("shader 'Orb FX Teletext' (fs) failed: ", 0), 0u) << gLog[0];
+    EXPECT_EQ(gLog[1], "Orb FX Teletext: GL init failed");
+}
+
+TEST_F(FrameLoop, DeInitStopsFramesAndInitRestarts) {
+    RecordingLook* look = useRecordingLook();
+    ASSERT_EQ(init(), FF_SUCCESS);
+    ASSERT_EQ(frameAt(1.0), FF_SUCCESS);
+    EXPECT_EQ(plugin.DeInitGL(), FF_SUCCESS);
+    EXPECT_EQ(frameAt(1.1), FF_FAIL);
+    ASSERT_EQ(init(), FF_SUCCESS);
+    EXPECT_EQ(frameAt(1.2), FF_SUCCESS);
+    EXPECT_EQ(look->events, (std::vector<std::string>{"render", "deInitGL", "render"}));
+}
+
+// Flashing blocks follow the plugin clock: black for the second half of each second.
+TEST_F(FrameLoop, FlashFollowsThePluginClock) {
+    ASSERT_EQ(init(), FF_SUCCESS);
+    texture = {kSize, kSize, kSize, kSize, input.id};
+    plugin.SetFloatParameter(kColumns, 1.f);  // 240 cells across: many blocks
+    auto countBlack = [&](double now, float flash) {
+        plugin.SetFloatParameter(kFlash, flash);
+        EXPECT_EQ(frameAt(now), FF_SUCCESS);
+        const std::vector<uint8_t> px = output();
+        int black = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const bool isBlack = pixelIs(px, kSize, kSize, x, y, kBlackTone);
+                black += isBlack;
+                EXPECT_TRUE(isBlack || pixelIs(px, kSize, kSize, x, y, kYellow)) << x << "," << y;
+            }
+        return black;
+    };
+    EXPECT_EQ(countBlack(10.0, 1.f), 0);
+    EXPECT_EQ(countBlack(10.25, 1.f), 0);
+    EXPECT_EQ(countBlack(10.75, 0.f), 0);
+    const int black = countBlack(10.8, 1.f);
+    EXPECT_GT(black, 0);
+    EXPECT_LT(black, kSize * kSize);
+}
+
+}  // namespace

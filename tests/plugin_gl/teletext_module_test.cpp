@@ -1,0 +1,270 @@
+// The teletext look as a host sees it: the built module, dlopened, drawing
+// into the host's framebuffer.
+#include "tests/plugin_gl/module_fixture.h"
+
+#include "host/gl_state_check.h"
+#include "host/pixel_ops.h"
+
+#include <initializer_list>
+#include <memory>
+#include <utility>
+
+namespace {
+
+using namespace fx::test;
+
+struct TeletextModule : ::testing::Test {
+    void SetUp() override {
+        ASSERT_GL_CONTEXT();
+        plugin = std::make_unique<fx::HostedInstance>(teletextModule());
+    }
+    void TearDown() override {
+        if (plugin) {
+            EXPECT_TRUE(plugin->stateDifferences().empty()) << plugin->stateDifferences()[0];
+        }
+        plugin.reset();
+    }
+    // Instantiates at the picture's size, sets the parameters, draws one frame.
+    std::vector<uint8_t> draw(int w, int h, const std::vector<uint8_t>& picture,
+                              std::initializer_list<std::pair<FFUInt32, float>> params = {}) {
+        std::string error;
+        EXPECT_TRUE(plugin->instantiate(w, h, error)) << error;
+        EXPECT_TRUE(plugin->setInput(w, h, picture.data()));
+        for (auto [index, value] : params) EXPECT_TRUE(plugin->setParameter(index, value));
+        EXPECT_TRUE(plugin->processFrame());
+        return plugin->readOutput();
+    }
+    std::unique_ptr<fx::HostedInstance> plugin;
+};
+
+TEST_F(TeletextModule, MidGreyDefaultsAreYellowEverywhere) {
+    const int w = 96, h = 64;
+    const std::vector<uint8_t> px = draw(w, h, solid(w, h, 128, 128, 128));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) ASSERT_TRUE(pixelIs(px, w, h, x, y, kYellow));
+}
+
+// Grey levels: 40 dark, 128 between the default cuts, 220 bright.
+TEST_F(TeletextModule, CutsAndPalettesPickTheLevelColour) {
+    struct Case {
+        const char* what;
+        uint8_t grey;
+        std::initializer_list<std::pair<FFUInt32, float>> params;
+        Tone want;
+    } cases[] = {
+        {"bright cut lowered", 128, {{kBrightCut, 0.45f}}, kCyan},
+        {"default dark", 40, {}, kBlackTone},
+        {"default bright", 220, {}, kCyan},
+        {"white/blue dark", 40, {{kColours, 2}}, kBlue},
+        {"white/blue middle", 128, {{kColours, 2}}, kCyan},
+        {"white/blue bright", 220, {{kColours, 2}}, kWhite},
+        {"red/yellow dark", 40, {{kColours, 3}}, kRed},
+        {"red/yellow bright", 220, {{kColours, 3}}, kWhite},
+        {"green/black middle", 128, {{kColours, 4}}, kGreen},
+        {"green/black bright", 220, {{kColours, 4}}, kWhite},
+        {"magenta/cyan dark", 40, {{kColours, 5}}, kMagenta},
+        {"magenta/cyan middle", 128, {{kColours, 5}}, kCyan},
+        {"magenta/cyan bright", 220, {{kColours, 5}}, kCyan},
+        {"option 2.4 rounds to 2", 220, {{kColours, 2.4f}}, kWhite},
+        // The bright cut never falls below the dark cut + 0.05 (0.8 .. 0.85).
+        {"cuts crossed, middle", 210, {{kDarkCut, 1.f}, {kBrightCut, 0.f}}, kYellow},
+        {"cuts crossed, bright", 228, {{kDarkCut, 1.f}, {kBrightCut, 0.f}}, kCyan},
+        {"cuts crossed, dark", 200, {{kDarkCut, 1.f}, {kBrightCut, 0.f}}, kBlackTone},
+    };
+    const int w = 24, h = 16;
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> px = draw(w, h, solid(w, h, c.grey, c.grey, c.grey), c.params);
+        EXPECT_TRUE(pixelIs(px, w, h, 5, 7, c.want)) << c.what;
+        EXPECT_TRUE(pixelIs(px, w, h, 20, 2, c.want)) << c.what;
+    }
+}
+
+TEST_F(TeletextModule, FullEightColoursFollowHue) {
+    struct Case {
+        const char* what;
+        uint8_t r, g, b;
+        Tone want;
+    } cases[] = {
+        {"pure red", 255, 0, 0, kRed},
+        {"dark red fades below the step", 204, 0, 0, kBlackTone},
+        {"green", 0, 255, 0, kGreen},
+        {"cyan-ish", 0, 200, 200, kCyan},
+        {"magenta", 255, 0, 255, kMagenta},
+        {"luma above 0.85 is white", 255, 255, 0, kWhite},
+        {"luma at most 0.08 is black", 0, 0, 255, kBlackTone},
+    };
+    const int w = 24, h = 16;
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> px = draw(w, h, solid(w, h, c.r, c.g, c.b), {{kColours, 1.f}});
+        EXPECT_TRUE(pixelIs(px, w, h, 11, 9, c.want)) << c.what;
+    }
+}
+
+TEST_F(TeletextModule, SeparatedBlackensRightAndBottomOfEveryCell) {
+    // "Columns" 0: 40 cells across the 200-pixel side, 5 x 5.4 pixels each.
+    const int w = 240, h = 200;
+    const double cw = 5.0, ch = 5.4;
+    const std::vector<uint8_t> px =
+        draw(w, h, solid(w, h, 128, 128, 128), {{kColumns, 0.f}, {kSeparated, 1.f}});
+    int gaps = 0;
+    for (int row = 0; row < h; ++row)
+        for (int x = 0; x < w; ++x) {
+            const double gx = std::fmod((x + 0.5) / cw, 1.0), gy = std::fmod((row + 0.5) / ch, 1.0);
+            if (std::fabs(gx - 0.78) < 0.01 || std::fabs(gy - 0.8) < 0.01) continue;
+            const bool gap = gx > 0.78 || gy > 0.8;
+            gaps += gap;
+            ASSERT_TRUE(pixelIs(px, w, h, x, row, gap ? kBlackTone : kYellow)) << (gap ? "gap" : "cell");
+        }
+    EXPECT_GT(gaps, w * h / 4);
+}
+
+TEST_F(TeletextModule, TransparentPixelsStayTransparent) {
+    // A pixel checkerboard of alpha: every cell centre is opaque or not, but
+    // each output pixel follows its own source alpha.
+    const int w = 32, h = 32;
+    std::vector<uint8_t> picture = solid(w, h, 128, 128, 128);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if ((x + y) % 2) picture[(size_t(y) * w + x) * 4 + 3] = 0;
+    const std::vector<uint8_t> px = draw(w, h, picture, {{kColumns, 0.f}});
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* p = &px[(size_t(y) * w + x) * 4];
+            if ((x + y) % 2)
+                ASSERT_EQ(p[0] + p[1] + p[2] + p[3], 0) << x << "," << y;
+            else
+                ASSERT_EQ(p[3], 255) << x << "," << y;
+        }
+}
+
+std::vector<uint8_t> gradientPicture(int w, int h) {
+    std::vector<uint8_t> px(size_t(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = &px[(size_t(y) * w + x) * 4];
+            p[0] = uint8_t(x * 255 / (w - 1)), p[1] = uint8_t(y * 255 / (h - 1)), p[2] = 77;
+            p[3] = uint8_t(255 - (x * y) % 200);
+        }
+    return px;
+}
+
+TEST_F(TeletextModule, MixAtThresholdCopiesTheInputExactly) {
+    const int w = 40, h = 30;
+    const std::vector<uint8_t> picture = gradientPicture(w, h);
+    std::vector<uint8_t> premultiplied = picture;
+    fx::premultiply(premultiplied);
+    for (float mix : {0.f, 0.002f}) {
+        EXPECT_EQ(draw(w, h, picture, {{kMix, mix}}), premultiplied) << "mix " << mix;
+    }
+    EXPECT_NE(draw(w, h, picture, {{kMix, 0.0021f}}), premultiplied);
+}
+
+// Inputs inside a larger hardware texture: the magenta padding must never show.
+TEST_F(TeletextModule, PaddedInputIsReadOnlyInItsUsedPart) {
+    const int w = 48, h = 36;
+    const std::vector<uint8_t> picture = gradientPicture(w, h);
+    std::vector<uint8_t> premultiplied = picture;
+    fx::premultiply(premultiplied);
+    std::string error;
+    ASSERT_TRUE(plugin->instantiate(w, h, error)) << error;
+    ASSERT_TRUE(plugin->setInput(w, h, picture.data(), 64, 64));
+    ASSERT_TRUE(plugin->setParameter(kMix, 0.f));
+    ASSERT_TRUE(plugin->processFrame());
+    EXPECT_EQ(plugin->readOutput(), premultiplied);
+
+    const std::vector<uint8_t> grey = solid(w, h, 128, 128, 128);
+    ASSERT_TRUE(plugin->setInput(w, h, grey.data(), 64, 64));
+    ASSERT_TRUE(plugin->setParameter(kMix, 1.f));
+    ASSERT_TRUE(plugin->processFrame());
+    const std::vector<uint8_t> px = plugin->readOutput();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) ASSERT_TRUE(pixelIs(px, w, h, x, y, kYellow));
+}
+
+TEST_F(TeletextModule, GlStateIsBackAtDefaultsAfterInitAndEveryFrame) {
+    const int w = 16, h = 16;
+    std::string error;
+    ASSERT_TRUE(plugin->instantiate(w, h, error)) << error;
+    const std::vector<std::string> afterInit = fx::defaultGlStateDifferences(plugin->outputFramebuffer());
+    EXPECT_TRUE(afterInit.empty()) << afterInit[0];
+    const std::vector<uint8_t> grey = solid(w, h, 128, 128, 128);
+    ASSERT_TRUE(plugin->setInput(w, h, grey.data()));
+    for (float mix : {1.f, 0.f, 0.f, 0.5f}) {
+        // A host that left blending on must still get plain replacement.
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        ASSERT_TRUE(plugin->setParameter(kMix, mix));
+        ASSERT_TRUE(plugin->processFrame());
+        EXPECT_TRUE(plugin->stateDifferences().empty()) << "mix " << mix << ": " << plugin->stateDifferences()[0];
+    }
+    // Half way between the grey source and the striped yellow.
+    const float f = scanFactor(3, h, 0.6f), grey128 = 128 / 255.f;
+    const Tone half = {(kYellow.r * f + grey128) / 2 / f, (kYellow.g * f + grey128) / 2 / f,
+                       (kYellow.b * f + grey128) / 2 / f};
+    EXPECT_TRUE(pixelIs(plugin->readOutput(), w, h, 3, 3, half));
+}
+
+TEST_F(TeletextModule, FramesFailWithoutUsableInputOrViewport) {
+    const int w = 8, h = 8;
+    std::string error;
+    ASSERT_TRUE(plugin->instantiate(w, h, error)) << error;
+    const std::vector<uint8_t> grey = solid(w, h, 128, 128, 128);
+    ASSERT_TRUE(plugin->setInput(w, h, grey.data()));
+
+    FFGLTextureStruct good = {FFUInt32(w), FFUInt32(h), FFUInt32(w), FFUInt32(h), plugin->inputTexture()};
+    FFGLTextureStruct noHandle = good, noWidth = good, noHeight = good;
+    noHandle.Handle = 0;
+    noWidth.HardwareWidth = 0;
+    noHeight.HardwareHeight = 0;
+    FFGLTextureStruct* inputs[][1] = {{nullptr}, {&noHandle}, {&noWidth}, {&noHeight}};
+    EXPECT_FALSE(plugin->processRecord(nullptr));
+    for (auto& in : inputs) {
+        ProcessOpenGLStruct record = {1, in, plugin->outputFramebuffer()};
+        EXPECT_FALSE(plugin->processRecord(&record));
+    }
+    FFGLTextureStruct* goodInputs[1] = {&good};
+    ProcessOpenGLStruct none = {0, goodInputs, plugin->outputFramebuffer()};
+    EXPECT_FALSE(plugin->processRecord(&none));
+    ProcessOpenGLStruct ok = {1, goodInputs, plugin->outputFramebuffer()};
+    EXPECT_TRUE(plugin->processRecord(&ok));
+
+    ASSERT_TRUE(plugin->resize(0, h));
+    EXPECT_FALSE(plugin->processFrame());
+    ASSERT_TRUE(plugin->resize(w, h));
+    EXPECT_TRUE(plugin->processFrame());
+}
+
+TEST_F(TeletextModule, ManyInstancesComeAndGoInAnyOrder) {
+    const int w = 16, h = 16;
+    const std::vector<uint8_t> grey = solid(w, h, 128, 128, 128);
+    const fx::FfglModule& module = teletextModule();
+    std::vector<std::unique_ptr<fx::HostedInstance>> live;
+    auto add = [&](float brightCut) {
+        live.push_back(std::make_unique<fx::HostedInstance>(module));
+        std::string error;
+        ASSERT_TRUE(live.back()->instantiate(w, h, error)) << error;
+        ASSERT_TRUE(live.back()->setInput(w, h, grey.data()));
+        ASSERT_TRUE(live.back()->setParameter(kBrightCut, brightCut));
+    };
+    auto drawAll = [&] {
+        for (auto& p : live) {
+            ASSERT_TRUE(p->processFrame());
+            const bool cyan = p->parameter(kBrightCut) < 0.5f;
+            EXPECT_TRUE(pixelIs(p->readOutput(), w, h, 4, 4, cyan ? kCyan : kYellow));
+            EXPECT_TRUE(p->stateDifferences().empty());
+        }
+    };
+    for (float cut : {0.45f, 0.52f, 0.45f, 0.52f}) add(cut);
+    drawAll();
+    live.erase(live.begin() + 2);
+    live.erase(live.begin());
+    drawAll();
+    add(0.45f);
+    live.erase(live.begin() + 1);
+    drawAll();
+    live.clear();
+    add(0.52f);
+    drawAll();
+}
+
+}  // namespace
