@@ -8,6 +8,9 @@
 
 #include "nn/ops/conv_args.h"
 
+// Full unrolling keeps the P x T accumulators in registers.
+#define ORBFX_UNROLL _Pragma("GCC unroll 32")
+
 namespace fx {
 namespace {
 
@@ -30,8 +33,10 @@ struct ConvTile {
         typedef typename V::T VT;
         const int cin = a.in.shape.c, cout = a.out.shape.c, inW = a.in.shape.w, kw = a.kernelW;
         VT acc[P][T];
+        ORBFX_UNROLL
         for (int t = 0; t < T; ++t) {
             const VT b = loadTileVector<V, T, Tail>(a.bias + c0, t, tailLanes);
+            ORBFX_UNROLL
             for (int p = 0; p < P; ++p) acc[p][t] = b;
         }
         for (int ky = r.ky0; ky < r.ky1; ++ky) {
@@ -40,16 +45,21 @@ struct ConvTile {
                 const float* w = a.weights + static_cast<ptrdiff_t>(ky * kw + kx) * cin * cout + c0;
                 for (int ci = 0; ci < cin; ++ci, w += cout) {
                     VT wv[T];
+                    ORBFX_UNROLL
                     for (int t = 0; t < T; ++t) wv[t] = loadTileVector<V, T, Tail>(w, t, tailLanes);
+                    ORBFX_UNROLL
                     for (int p = 0; p < P; ++p) {
                         const VT x = V::set1(src[p * r.inPixelStep + ci]);
+                        ORBFX_UNROLL
                         for (int t = 0; t < T; ++t) acc[p][t] = V::add(acc[p][t], V::mul(wv[t], x));
                     }
                 }
             }
         }
+        ORBFX_UNROLL
         for (int p = 0; p < P; ++p) {
             float* o = r.out + static_cast<ptrdiff_t>(p) * cout + c0;
+            ORBFX_UNROLL
             for (int t = 0; t < T; ++t) {
                 if (Tail && t == T - 1)
                     V::storeN(o + t * V::N, acc[p][t], tailLanes);
@@ -66,8 +76,10 @@ struct DepthwiseTile {
         typedef typename V::T VT;
         const int c = a.out.shape.c, inW = a.in.shape.w, kw = a.kernelW;
         VT acc[P][T];
+        ORBFX_UNROLL
         for (int t = 0; t < T; ++t) {
             const VT b = loadTileVector<V, T, Tail>(a.bias + c0, t, tailLanes);
+            ORBFX_UNROLL
             for (int p = 0; p < P; ++p) acc[p][t] = b;
         }
         for (int ky = r.ky0; ky < r.ky1; ++ky) {
@@ -75,8 +87,11 @@ struct DepthwiseTile {
                 const float* src = a.in.data + r.inOffset + (static_cast<ptrdiff_t>(ky) * inW + kx) * c + c0;
                 const float* w = a.weights + static_cast<ptrdiff_t>(ky * kw + kx) * c + c0;
                 VT wv[T];
+                ORBFX_UNROLL
                 for (int t = 0; t < T; ++t) wv[t] = loadTileVector<V, T, Tail>(w, t, tailLanes);
+                ORBFX_UNROLL
                 for (int p = 0; p < P; ++p) {
+                    ORBFX_UNROLL
                     for (int t = 0; t < T; ++t) {
                         const VT x = loadTileVector<V, T, Tail>(src + p * r.inPixelStep, t, tailLanes);
                         acc[p][t] = V::add(acc[p][t], V::mul(x, wv[t]));
@@ -84,8 +99,10 @@ struct DepthwiseTile {
                 }
             }
         }
+        ORBFX_UNROLL
         for (int p = 0; p < P; ++p) {
             float* o = r.out + static_cast<ptrdiff_t>(p) * c + c0;
+            ORBFX_UNROLL
             for (int t = 0; t < T; ++t) {
                 if (Tail && t == T - 1)
                     V::storeN(o + t * V::N, acc[p][t], tailLanes);

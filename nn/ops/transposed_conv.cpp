@@ -42,6 +42,7 @@ void transposedConvolve(const NetOp& op, TensorIn in, TensorOut out) {
     for (int iy = 0; iy < inH; ++iy) {
         for (int ix = 0; ix < inW; ++ix) {
             const float* x = in.data + (static_cast<size_t>(iy) * inW + ix) * cin;
+            int co = 0, ky = 0, kx = 0;  // row d0 as (co, ky, kx), advanced without divisions
             for (int d0 = 0; d0 < rows;) {
                 float dots[kChains];
                 const int count = rows - d0 >= 8 ? 8 : rows - d0 >= 4 ? 4 : rows - d0 >= 2 ? 2 : 1;
@@ -55,11 +56,18 @@ void transposedConvolve(const NetOp& op, TensorIn in, TensorOut out) {
                 else
                     dotRows<1>(x, wd, cin, dots);
                 for (int j = 0; j < count; ++j) {
-                    const int d = d0 + j, kx = d % kw, ky = (d / kw) % kh, co = d / (kw * kh);
                     const int oy = iy * sH - padTop + ky, ox = ix * sW - padLeft + kx;
-                    if (oy < 0 || oy >= outH || ox < 0 || ox >= outW) continue;
-                    float& o = out.data[(static_cast<size_t>(oy) * outW + ox) * cout + co];
-                    o = o + dots[j];
+                    if (oy >= 0 && oy < outH && ox >= 0 && ox < outW) {
+                        float& o = out.data[(static_cast<size_t>(oy) * outW + ox) * cout + co];
+                        o = o + dots[j];
+                    }
+                    if (++kx == kw) {
+                        kx = 0;
+                        if (++ky == kh) {
+                            ky = 0;
+                            ++co;
+                        }
+                    }
                 }
                 d0 += count;
             }
