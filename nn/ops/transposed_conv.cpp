@@ -3,20 +3,54 @@
 namespace fx {
 namespace {
 
-constexpr int kChains = 8;
+constexpr int kBlockPixels = 4;
+constexpr int kMaxBlockRows = 64;
 
-// Dot products of one input pixel with `count` consecutive weight rows
-// (row d = (co, ky, kx)). Each dot sums in input-channel order; several
-// independent dots run side by side to hide the add latency.
-template <int Count>
-void dotRows(const float* x, const float* w, int cin, float* dots) {
-    float acc[Count];
-    for (int j = 0; j < Count; ++j) acc[j] = 0.0f;
-    for (int ci = 0; ci < cin; ++ci) {
-        const float v = x[ci];
-        for (int j = 0; j < Count; ++j) acc[j] = acc[j] + v * w[static_cast<size_t>(j) * cin + ci];
+// Dots of `Pixels` input pixels (xStep floats apart) with `Rows` consecutive
+// weight rows, row d = (co, ky, kx). Each dot sums in input-channel order;
+// the Pixels x Rows independent sums hide the add latency.
+template <int Pixels, int Rows>
+void dotBlock(const float* x, size_t xStep, const float* w, int cin, float* dots, size_t dotStep) {
+    float acc[Pixels][Rows];
+    _Pragma("GCC unroll 16") for (int p = 0; p < Pixels; ++p)
+        _Pragma("GCC unroll 16") for (int j = 0; j < Rows; ++j) acc[p][j] = 0.0f;
+    for (int ci = 0; ci < cin; ++ci)
+        _Pragma("GCC unroll 16") for (int p = 0; p < Pixels; ++p) {
+            const float v = x[p * xStep + ci];
+            _Pragma("GCC unroll 16") for (int j = 0; j < Rows; ++j) acc[p][j] = acc[p][j] + v * w[static_cast<size_t>(j) * cin + ci];
+        }
+    _Pragma("GCC unroll 16") for (int p = 0; p < Pixels; ++p)
+        _Pragma("GCC unroll 16") for (int j = 0; j < Rows; ++j) dots[p * dotStep + j] = acc[p][j];
+}
+
+template <int Pixels>
+void dotAllRows(const float* x, size_t xStep, const float* w, int cin, int rows, float* dots, size_t dotStep) {
+    int d = 0;
+    for (; d + 4 <= rows; d += 4) dotBlock<Pixels, 4>(x, xStep, w + static_cast<size_t>(d) * cin, cin, dots + d, dotStep);
+    for (; d < rows; ++d) dotBlock<Pixels, 1>(x, xStep, w + static_cast<size_t>(d) * cin, cin, dots + d, dotStep);
+}
+
+struct Geometry {
+    int outH, outW, cout, kh, kw, sH, sW, padTop, padLeft;
+};
+
+// Adds the dots of rows [d0, d0 + count) of one input pixel into the output.
+void scatter(const Geometry& g, int iy, int ix, int d0, int count, const float* dots, float* out) {
+    int kx = d0 % g.kw, ky = (d0 / g.kw) % g.kh, co = d0 / (g.kw * g.kh);
+    for (int j = 0; j < count; ++j) {
+        const int oy = iy * g.sH - g.padTop + ky, ox = ix * g.sW - g.padLeft + kx;
+        if (oy >= 0 && oy < g.outH && ox >= 0 && ox < g.outW) {
+            float& o = out[(static_cast<size_t>(oy) * g.outW + ox) * g.cout + co];
+            o = o + dots[j];
+        }
+        if (++kx == g.kw) {
+            kx = 0;
+            if (++ky == g.kh) {
+                ky = 0;
+                ++co;
+            }
+        }
     }
-    for (int j = 0; j < Count; ++j) dots[j] = acc[j];
 }
 
 }  // namespace
@@ -24,52 +58,37 @@ void dotRows(const float* x, const float* w, int cin, float* dots) {
 void transposedConvolve(const NetOp& op, TensorIn in, TensorOut out) {
     const ModelOp& m = op.op;
     const int inH = in.shape.h, inW = in.shape.w, cin = in.shape.c;
-    const int outH = out.shape.h, outW = out.shape.w, cout = out.shape.c;
-    const int kh = m.kernelH, kw = m.kernelW, sH = m.strideH, sW = m.strideW;
-    const long long padH = static_cast<long long>(kh) + static_cast<long long>(sH) * (inH - 1) - outH;
-    const long long padW = static_cast<long long>(kw) + static_cast<long long>(sW) * (inW - 1) - outW;
-    const int padTop = padH > 0 ? static_cast<int>(padH / 2) : 0;
-    const int padLeft = padW > 0 ? static_cast<int>(padW / 2) : 0;
+    Geometry g{out.shape.h, out.shape.w, out.shape.c, m.kernelH, m.kernelW, m.strideH, m.strideW, 0, 0};
+    const long long padH = static_cast<long long>(g.kh) + static_cast<long long>(g.sH) * (inH - 1) - g.outH;
+    const long long padW = static_cast<long long>(g.kw) + static_cast<long long>(g.sW) * (inW - 1) - g.outW;
+    g.padTop = padH > 0 ? static_cast<int>(padH / 2) : 0;
+    g.padLeft = padW > 0 ? static_cast<int>(padW / 2) : 0;
     const float* w = op.weights.data();
-    const int rows = cout * kh * kw;
+    const int rows = g.cout * g.kh * g.kw;
 
-    const size_t pixels = static_cast<size_t>(outH) * outW;
+    const size_t pixels = static_cast<size_t>(g.outH) * g.outW;
     for (size_t p = 0; p < pixels; ++p)
-        for (int co = 0; co < cout; ++co) out.data[p * cout + co] = op.bias[co];
+        for (int co = 0; co < g.cout; ++co) out.data[p * g.cout + co] = op.bias[co];
 
-    // The taps of one input pixel reach distinct output elements, so adding
-    // them in (co, ky, kx) order equals any other order within the pixel.
+    // Dots are computed ahead for blocks of pixels; the additions into the
+    // output still happen pixel by pixel in row-major order.
+    float dots[kBlockPixels * kMaxBlockRows];
+    const size_t xStep = static_cast<size_t>(cin);
     for (int iy = 0; iy < inH; ++iy) {
-        for (int ix = 0; ix < inW; ++ix) {
-            const float* x = in.data + (static_cast<size_t>(iy) * inW + ix) * cin;
-            int co = 0, ky = 0, kx = 0;  // row d0 as (co, ky, kx), advanced without divisions
-            for (int d0 = 0; d0 < rows;) {
-                float dots[kChains];
-                const int count = rows - d0 >= 8 ? 8 : rows - d0 >= 4 ? 4 : rows - d0 >= 2 ? 2 : 1;
-                const float* wd = w + static_cast<size_t>(d0) * cin;
-                if (count == 8)
-                    dotRows<8>(x, wd, cin, dots);
-                else if (count == 4)
-                    dotRows<4>(x, wd, cin, dots);
-                else if (count == 2)
-                    dotRows<2>(x, wd, cin, dots);
-                else
-                    dotRows<1>(x, wd, cin, dots);
-                for (int j = 0; j < count; ++j) {
-                    const int oy = iy * sH - padTop + ky, ox = ix * sW - padLeft + kx;
-                    if (oy >= 0 && oy < outH && ox >= 0 && ox < outW) {
-                        float& o = out.data[(static_cast<size_t>(oy) * outW + ox) * cout + co];
-                        o = o + dots[j];
-                    }
-                    if (++kx == kw) {
-                        kx = 0;
-                        if (++ky == kh) {
-                            ky = 0;
-                            ++co;
-                        }
-                    }
-                }
-                d0 += count;
+        const float* row = in.data + static_cast<size_t>(iy) * inW * cin;
+        int ix = 0;
+        if (rows <= kMaxBlockRows) {
+            for (; ix + kBlockPixels <= inW; ix += kBlockPixels) {
+                dotAllRows<kBlockPixels>(row + ix * xStep, xStep, w, cin, rows, dots, kMaxBlockRows);
+                for (int p = 0; p < kBlockPixels; ++p) scatter(g, iy, ix + p, 0, rows, dots + p * kMaxBlockRows, out.data);
+            }
+        }
+        for (; ix < inW; ++ix) {
+            // One pixel: its taps reach distinct outputs, so rows may be added in chunks.
+            for (int d0 = 0; d0 < rows; d0 += kMaxBlockRows) {
+                const int count = rows - d0 < kMaxBlockRows ? rows - d0 : kMaxBlockRows;
+                dotAllRows<1>(row + ix * xStep, xStep, w + static_cast<size_t>(d0) * cin, cin, count, dots, 0);
+                scatter(g, iy, ix, d0, count, dots, out.data);
             }
         }
     }
