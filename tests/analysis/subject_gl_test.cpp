@@ -2,7 +2,9 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -10,7 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include "analysis/picture_squeeze.h"
 #include "analysis/subject.h"
+#include "host/picture_io.h"
 #include "tests/render/gl_test_context.h"
 
 namespace {
@@ -23,6 +27,7 @@ struct FakeAnalysis {
     std::mutex mutex;
     std::condition_variable changed;
     std::vector<std::pair<int, int>> sizes;
+    std::vector<uint8_t> lastPixels;
     bool gateOpen = true;
     bool personFound = true;
     bool alphaMatte = false;
@@ -32,6 +37,7 @@ struct FakeAnalysis {
             return [this](const fx::WorkerFrame& f, fx::WorkerResult& r) {
                 std::unique_lock<std::mutex> lock(mutex);
                 sizes.emplace_back(f.width, f.height);
+                lastPixels = f.pixels;
                 changed.notify_all();
                 changed.wait(lock, [&] { return gateOpen; });
                 r.info = fx::SubjectInfo();
@@ -62,7 +68,23 @@ struct Input {
     GLuint id = 0;
     int w = 0, h = 0;
     // Opaque grey on the left half, fully transparent on the right.
-    Input(int w, int h) : w(w), h(h) {
+    Input(int w, int h) : Input(w, h, halfOpaque(w, h)) {}
+    // Premultiplied RGBA8, bottom row first.
+    Input(int w, int h, const std::vector<uint8_t>& px) : w(w), h(h) {
+        glGenTextures(1, &id);
+        glBindTexture(GL_TEXTURE_2D, id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+    ~Input() { glDeleteTextures(1, &id); }
+
+    static std::vector<uint8_t> halfOpaque(int w, int h) {
         std::vector<uint8_t> px(size_t(w) * h * 4, 0);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w / 2 + (w == 1); ++x) {
@@ -70,15 +92,21 @@ struct Input {
                 p[0] = p[1] = p[2] = 128;
                 p[3] = 255;
             }
-        glGenTextures(1, &id);
-        glBindTexture(GL_TEXTURE_2D, id);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glBindTexture(GL_TEXTURE_2D, 0);
+        return px;
     }
-    ~Input() { glDeleteTextures(1, &id); }
+};
+
+// The opaque sample picture: its pixels top row first, and as a texture.
+struct Astronaut {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgba;
+    Astronaut() { fx::readPicture(ORBFX_SOURCE_DIR "/samples/astronaut.png", w, h, rgba); }
+    std::vector<uint8_t> bottomUp() const {
+        std::vector<uint8_t> px(rgba.size());
+        const size_t row = size_t(w) * 4;
+        for (int y = 0; y < h; ++y) std::copy_n(&rgba[y * row], row, &px[(h - 1 - y) * row]);
+        return px;
+    }
 };
 
 void frame(fx::Subject& s, const Input& in, int mode, double time) {
@@ -223,6 +251,50 @@ TEST_F(SubjectGl, AutoFollowsAMatteFoundInTheInputAlpha) {
     const std::vector<uint8_t> mask = readMask(s.refinedMask(), w, h);
     EXPECT_EQ(mask[10], 255);
     EXPECT_EQ(mask[50], 0);  // the network mask would be 255 everywhere
+    s.deInitGL();
+}
+
+TEST_F(SubjectGl, DownPassMatchesTheCpuSqueeze) {
+    const Astronaut a;
+    ASSERT_EQ(a.w, 512);
+    const Input in(a.w, a.h, a.bottomUp());
+    FakeAnalysis fake;
+    fx::Subject s(fake.factory());
+    ASSERT_TRUE(s.initGL());
+    frame(s, in, fx::PersonAi, 0.0);
+    glFinish();
+    frame(s, in, fx::PersonAi, 0.01);
+    ASSERT_TRUE(fake.waitFrames(1));
+    ASSERT_TRUE(waitIdle(s));
+    s.deInitGL();
+    const std::vector<uint8_t> cpu = fx::squeezePicture(a.rgba.data(), a.w, a.h, 256, 256);
+    ASSERT_EQ(fake.lastPixels.size(), cpu.size());
+    int worst = 0;
+    for (size_t i = 0; i < cpu.size(); ++i)
+        worst = std::max(worst, std::abs(int(fake.lastPixels[i]) - int(cpu[i])));
+    EXPECT_LE(worst, 2);
+}
+
+TEST_F(SubjectGl, FindsTheAstronautWithTheRealNetworks) {
+    const Astronaut a;
+    const Input in(a.w, a.h, a.bottomUp());
+    fx::Subject s;
+    ASSERT_TRUE(s.initGL());
+    double t = 0.0;
+    for (int i = 0; i < 1000 && !s.info().hasPerson; ++i) {
+        frame(s, in, fx::PersonAuto, t += 1.0 / 30);
+        glFinish();
+        std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_TRUE(s.info().hasPerson);
+    EXPECT_FALSE(s.info().inputHasAlpha);
+    int w, h;
+    const std::vector<uint8_t> mask = readMask(s.refinedMask(), w, h);
+    ASSERT_EQ(w, 512);
+    const fx::SubjectInfo& info = s.info();
+    const int hx = int(info.head[0] * w), hy = int(info.head[1] * h);
+    EXPECT_GT(mask[size_t(hy) * w + hx], 200);  // the head is person
+    EXPECT_EQ(mask[size_t(h - 2) * w + w - 2], 0);  // the top-right corner is not
     s.deInitGL();
 }
 
