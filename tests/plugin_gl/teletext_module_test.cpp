@@ -222,6 +222,8 @@ TEST_F(TeletextModule, FramesFailWithoutUsableInputOrViewport) {
         ProcessOpenGLStruct record = {1, in, plugin->outputFramebuffer()};
         EXPECT_FALSE(plugin->processRecord(&record));
     }
+    ProcessOpenGLStruct noArray = {1, nullptr, plugin->outputFramebuffer()};
+    EXPECT_FALSE(plugin->processRecord(&noArray));
     FFGLTextureStruct* goodInputs[1] = {&good};
     ProcessOpenGLStruct none = {0, goodInputs, plugin->outputFramebuffer()};
     EXPECT_FALSE(plugin->processRecord(&none));
