@@ -4,6 +4,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh
+# Reference outputs of an independent runtime for the network comparison tests.
+if command -v node >/dev/null && command -v npm >/dev/null; then
+  tests/reference/run.sh build
+else
+  echo "node/npm not found: the network comparison tests will be skipped"
+fi
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBFX_BENCH=OFF \
