@@ -3,3 +3,4 @@
 #pragma once
 
 int runNetCommand(int argc, char** argv);
+int runAnalyseCommand(int argc, char** argv);
