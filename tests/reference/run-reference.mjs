@@ -85,12 +85,12 @@ for (const net of networks) {
   const tensor = new litert.Tensor(input, net.shape);
   const run = async () => {
     const outs = await model.run([tensor]);
-    const arrays = outs.map((t) => t.toTypedArray().slice());
     outs.forEach((t) => t.delete());
-    return arrays;
   };
 
-  const arrays = await run();
+  const outs = await model.run([tensor]);
+  const arrays = outs.map((t) => t.toTypedArray().slice());
+  outs.forEach((t) => t.delete());
   // Multi-output files are matched by name; a single output is just 'out'.
   if (names.length !== net.outputs.length) fail(`${net.file}: ${names.length} outputs, expected ${net.outputs.length}`);
   names.forEach((name, i) => {
