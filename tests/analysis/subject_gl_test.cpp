@@ -28,6 +28,8 @@ struct FakeAnalysis {
     std::condition_variable changed;
     std::vector<std::pair<int, int>> sizes;
     std::vector<uint8_t> lastPixels;
+    bool lastHadCrop = false;
+    float lastRoi[4] = {};
     bool gateOpen = true;
     bool personFound = true;
     bool alphaMatte = false;
@@ -38,6 +40,8 @@ struct FakeAnalysis {
                 std::unique_lock<std::mutex> lock(mutex);
                 sizes.emplace_back(f.width, f.height);
                 lastPixels = f.pixels;
+                lastHadCrop = f.hasFaceCrop;
+                std::copy(f.faceRoi, f.faceRoi + 4, lastRoi);
                 changed.notify_all();
                 changed.wait(lock, [&] { return gateOpen; });
                 r.info = fx::SubjectInfo();
@@ -109,8 +113,8 @@ struct Astronaut {
     }
 };
 
-void frame(fx::Subject& s, const Input& in, int mode, double time) {
-    s.process(in.id, 1.f, 1.f, in.w, in.h, mode, 0.3f, false, time, 1.0 / 60, 0);
+void frame(fx::Subject& s, const Input& in, int mode, double time, bool wantFace = false) {
+    s.process(in.id, 1.f, 1.f, in.w, in.h, mode, 0.3f, wantFace, time, 1.0 / 60, 0);
 }
 
 // The texture's red channel, bottom row first, and its size.
@@ -295,6 +299,37 @@ TEST_F(SubjectGl, FindsTheAstronautWithTheRealNetworks) {
     const int hx = int(info.head[0] * w), hy = int(info.head[1] * h);
     EXPECT_GT(mask[size_t(hy) * w + hx], 200);  // the head is person
     EXPECT_EQ(mask[size_t(h - 2) * w + w - 2], 0);  // the top-right corner is not
+    s.deInitGL();
+}
+
+TEST_F(SubjectGl, FaceCropFollowsTheFirstPersonAndTravelsWithItsRegion) {
+    const Input in(64, 64, std::vector<uint8_t>(64 * 64 * 4, 200));
+    FakeAnalysis fake;
+    fx::Subject s(fake.factory());
+    ASSERT_TRUE(s.initGL());
+    frame(s, in, fx::PersonAi, 0.0, true);  // no result yet: no crop
+    glFinish();
+    frame(s, in, fx::PersonAi, 0.01, true);
+    ASSERT_TRUE(fake.waitFrames(1));
+    EXPECT_FALSE(fake.lastHadCrop);
+    EXPECT_EQ(fake.lastPixels.size(), 256u * 256 * 4);
+    ASSERT_TRUE(waitIdle(s));
+    frame(s, in, fx::PersonAi, 0.02, true);  // takes the result: a person
+    ASSERT_TRUE(s.info().hasPerson);
+    frame(s, in, fx::PersonAi, 0.05, true);
+    glFinish();
+    frame(s, in, fx::PersonAi, 0.06, true);
+    ASSERT_TRUE(fake.waitFrames(2));
+    EXPECT_TRUE(fake.lastHadCrop);
+    ASSERT_EQ(fake.lastPixels.size(), 256u * 256 * 4 + 128 * 128 * 4);
+    // The region came from the default head (0.5, 0.8), radius 0.06, on a square frame.
+    const float roi[4] = {0.5f - 0.126f, 0.8f - 0.126f, 0.252f, 0.252f};
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(fake.lastRoi[i], roi[i], 1e-6) << i;
+    const uint8_t* crop = &fake.lastPixels[256 * 256 * 4];
+    EXPECT_EQ(crop[0], 255);  // 200 at alpha 200, un-premultiplied
+    EXPECT_EQ(crop[128 * 128 * 4 - 1], 200);
+    EXPECT_FALSE(s.info().hasFace);
+    ASSERT_TRUE(waitIdle(s));
     s.deInitGL();
 }
 
