@@ -7,8 +7,10 @@ namespace {
 
 std::atomic<int> gPath{-1};
 
-KernelPath widestAvailable() {
-    if (kernelPathAvailable(KernelPath::Avx512)) return KernelPath::Avx512;
+// AVX2 rather than AVX-512 by default: on the AMD Zen 4 we measured, whose
+// 512-bit units are double-pumped, the 16-wide path ran 10-70 % slower per
+// network (more partial vectors for channel counts such as 24, 28 or 42).
+KernelPath defaultPath() {
     if (kernelPathAvailable(KernelPath::Avx2)) return KernelPath::Avx2;
     return KernelPath::Generic;
 }
@@ -33,7 +35,7 @@ bool kernelPathAvailable(KernelPath path) {
 KernelPath kernelPath() {
     int p = gPath.load(std::memory_order_relaxed);
     if (p < 0) {
-        p = static_cast<int>(widestAvailable());
+        p = static_cast<int>(defaultPath());
         gPath.store(p, std::memory_order_relaxed);
     }
     return static_cast<KernelPath>(p);

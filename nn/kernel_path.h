@@ -1,5 +1,6 @@
 // Which vector width the convolution kernels use. Every path gives bit-identical
-// results; the widest one the CPU supports is picked at first use.
+// results; AVX2 is picked at first use when the CPU has it, else the generic
+// 4-wide path. AVX-512 runs only when forced.
 #pragma once
 
 namespace fx {

@@ -171,7 +171,7 @@ void runChannelTile(const ConvArgs& a, bool pointwise, int c0, int tailLanes) {
 }
 
 template <class V, int T, template <class, int, int, bool> class Tile>
-void runLastTile(const ConvArgs& a, bool pointwise, int c0, int vectors, int lanes) {
+void runTile(const ConvArgs& a, bool pointwise, int c0, int vectors, int lanes) {
     if (vectors == T) {
         if (lanes == V::N)
             runChannelTile<V, T, false, Tile>(a, pointwise, c0, lanes);
@@ -179,21 +179,25 @@ void runLastTile(const ConvArgs& a, bool pointwise, int c0, int vectors, int lan
             runChannelTile<V, T, true, Tile>(a, pointwise, c0, lanes);
         return;
     }
-    if constexpr (T < V::kMaxTile) runLastTile<V, T + 1, Tile>(a, pointwise, c0, vectors, lanes);
+    if constexpr (T < V::kMaxTile) runTile<V, T + 1, Tile>(a, pointwise, c0, vectors, lanes);
 }
 
-// Output channels in tiles of kMaxTile vectors; the last tile may be narrower
-// and end in a partial vector.
+// Output channels in as few tiles of at most kMaxTile vectors as possible,
+// split evenly (16 channels on 4 lanes: two tiles of 2, not 3 + 1); only the
+// last tile may end in a partial vector.
 template <class V, template <class, int, int, bool> class Tile>
 void runAllTiles(const ConvArgs& a, bool pointwise) {
-    constexpr int kTileWidth = V::kMaxTile * V::N;
     const int cout = a.out.shape.c;
+    int vectorsLeft = (cout + V::N - 1) / V::N;
+    const int tiles = (vectorsLeft + V::kMaxTile - 1) / V::kMaxTile;
     int c0 = 0;
-    for (; c0 + kTileWidth <= cout; c0 += kTileWidth) runChannelTile<V, V::kMaxTile, false, Tile>(a, pointwise, c0, V::N);
-    const int rest = cout - c0;
-    if (rest == 0) return;
-    const int vectors = (rest + V::N - 1) / V::N;
-    runLastTile<V, 1, Tile>(a, pointwise, c0, vectors, rest - (vectors - 1) * V::N);
+    for (int i = 0; i < tiles; ++i) {
+        const int vectors = (vectorsLeft + (tiles - i) - 1) / (tiles - i);
+        const int width = minInt(vectors * V::N, cout - c0);
+        runTile<V, 1, Tile>(a, pointwise, c0, vectors, width - (vectors - 1) * V::N);
+        c0 += width;
+        vectorsLeft -= vectors;
+    }
 }
 
 template <class V>
