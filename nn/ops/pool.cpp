@@ -1,7 +1,14 @@
 #include "nn/ops/ops.h"
 
 namespace fx {
+namespace {
 
+constexpr int kChannelChunk = 64;
+
+}  // namespace
+
+// Channels are walked innermost, in chunks, so the window rows are read
+// contiguously; each channel still visits its window in (ky, kx) order.
 void pool(const ModelOp& op, TensorIn in, TensorOut out) {
     const int inH = in.shape.h, inW = in.shape.w, c = in.shape.c;
     const int outH = out.shape.h, outW = out.shape.w;
@@ -9,11 +16,13 @@ void pool(const ModelOp& op, TensorIn in, TensorOut out) {
     const int padTop = padBefore(op.padding, kh, sH, inH, outH);
     const int padLeft = padBefore(op.padding, kw, sW, inW, outW);
     const bool isMax = op.kind == MaxPool;
+    float acc[kChannelChunk];
     for (int oy = 0; oy < outH; ++oy) {
         for (int ox = 0; ox < outW; ++ox) {
             float* o = out.data + (static_cast<size_t>(oy) * outW + ox) * c;
-            for (int ch = 0; ch < c; ++ch) {
-                float acc = isMax ? -1e30f : 0.0f;
+            for (int c0 = 0; c0 < c; c0 += kChannelChunk) {
+                const int n = c - c0 < kChannelChunk ? c - c0 : kChannelChunk;
+                for (int k = 0; k < n; ++k) acc[k] = isMax ? -1e30f : 0.0f;
                 int visited = 0;
                 for (int ky = 0; ky < kh; ++ky) {
                     const int iy = oy * sH - padTop + ky;
@@ -21,12 +30,17 @@ void pool(const ModelOp& op, TensorIn in, TensorOut out) {
                     for (int kx = 0; kx < kw; ++kx) {
                         const int ix = ox * sW - padLeft + kx;
                         if (ix < 0 || ix >= inW) continue;
-                        const float v = in.data[(static_cast<size_t>(iy) * inW + ix) * c + ch];
-                        acc = isMax ? (v > acc ? v : acc) : acc + v;
+                        const float* v = in.data + (static_cast<size_t>(iy) * inW + ix) * c + c0;
+                        if (isMax) {
+                            for (int k = 0; k < n; ++k) acc[k] = v[k] > acc[k] ? v[k] : acc[k];
+                        } else {
+                            for (int k = 0; k < n; ++k) acc[k] = acc[k] + v[k];
+                        }
                         ++visited;
                     }
                 }
-                o[ch] = isMax ? acc : acc / static_cast<float>(visited > 0 ? visited : 1);
+                const float divisor = static_cast<float>(visited > 0 ? visited : 1);
+                for (int k = 0; k < n; ++k) o[c0 + k] = isMax ? acc[k] : acc[k] / divisor;
             }
         }
     }

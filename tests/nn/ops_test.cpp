@@ -88,17 +88,23 @@ TEST(GlobalMean, SumsPixelsInOrderThenDivides) {
     }
 }
 
-TEST(Pool, MaxTwoByTwoStrideTwoTakesBlockMaximum) {
-    const std::vector<float> in = randomValues(64 * 64 * 3, 4);
-    std::vector<float> out(32 * 32 * 3);
-    const ModelOp op{MaxPool, 0, -1, 1, 2, 2, 0, 0, 0, 0, 2, 2};
-    pool(op, TensorIn{in.data(), shape(64, 64, 3)}, TensorOut{out.data(), shape(32, 32, 3)});
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x)
-            for (int c = 0; c < 3; ++c) {
-                auto v = [&](int dy, int dx) { return in[((2 * y + dy) * 64 + 2 * x + dx) * 3 + c]; };
-                ASSERT_EQ(out[(y * 32 + x) * 3 + c], std::max(std::max(v(0, 0), v(0, 1)), std::max(v(1, 0), v(1, 1))));
-            }
+TEST(Pool, TwoByTwoStrideTwoTakesBlockMaximumAndMean) {
+    for (int c : {3, 70}) {  // 70 channels cross the kernel's channel chunk
+        const std::vector<float> in = randomValues(64 * 64 * c, 4);
+        std::vector<float> maxOut(32 * 32 * c), meanOut(32 * 32 * c);
+        pool(ModelOp{MaxPool, 0, -1, 1, 2, 2, 0, 0, 0, 0, 2, 2}, TensorIn{in.data(), shape(64, 64, c)},
+             TensorOut{maxOut.data(), shape(32, 32, c)});
+        pool(ModelOp{AvgPool, 0, -1, 1, 2, 2, 0, 0, 0, 0, 2, 2}, TensorIn{in.data(), shape(64, 64, c)},
+             TensorOut{meanOut.data(), shape(32, 32, c)});
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                for (int ch = 0; ch < c; ++ch) {
+                    auto v = [&](int dy, int dx) { return in[((2 * y + dy) * 64 + 2 * x + dx) * c + ch]; };
+                    const size_t i = (size_t(y) * 32 + x) * c + ch;
+                    ASSERT_EQ(maxOut[i], std::max(std::max(v(0, 0), v(0, 1)), std::max(v(1, 0), v(1, 1))));
+                    ASSERT_EQ(meanOut[i], (((v(0, 0) + v(0, 1)) + v(1, 0)) + v(1, 1)) / 4.0f);
+                }
+    }
 }
 
 TEST(Pool, MaxIgnoresNanAndAverageCountsOnlyInsidePositions) {
