@@ -22,7 +22,8 @@ FxPlugin::FxPlugin() : CFFGLPlugin(false) {
     effect.reset(fx::kLook->factory ? fx::kLook->factory() : nullptr);
 }
 
-FxPlugin::~FxPlugin() = default;
+// The look goes first; the analyser's destructor then joins a worker that still runs.
+FxPlugin::~FxPlugin() { effect.reset(); }
 
 FFResult FxPlugin::create(CFFGLPlugin** instance) {
     *instance = new FxPlugin();

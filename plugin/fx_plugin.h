@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "analysis/subject_info.h"
+#include "analysis/subject.h"
 #include "ffgl/ffgl_plugin.h"
 #include "plugin/frame_clock.h"
 #include "plugin/look_desc.h"
@@ -37,6 +37,7 @@ private:
 
     void buildParameters();
     void drawBypass(const fx::FrameInfo& f);
+    void runPersonStage(fx::FrameInfo& f, double now);
 
     int32_t mixIndex = -1;
     int32_t personIndex = -1;
@@ -45,8 +46,7 @@ private:
     std::vector<fx::ParamDef> paramDefs;
     char displayText[128] = {};
     std::unique_ptr<fx::Effect> effect;
-    // Until the person analyser lands, the look sees the initial record.
-    fx::SubjectInfo subjectInfo;
+    fx::Subject subject;
     fx::Program copyProgram;
     uint32_t triangle = 0;
     bool bypassed = false;

@@ -9,6 +9,8 @@
 
 #include <GL/glew.h>
 
+#include <cmath>
+
 namespace {
 
 // At or below this mix the frame is a plain copy of the input.
@@ -33,7 +35,7 @@ FFResult FxPlugin::InitGL(const FFGLViewportStruct* viewport) {
         glReady = whiteMask.allocate(1, 1, GL_R8, true, false, &white);
     }
     if (glReady && effect) glReady = effect->initGL();
-    // Person-analysis stage: its GL initialisation joins here and may clear glReady.
+    if (glReady && (fx::kLook->flags & fx::LookUsesPerson)) glReady = subject.initGL();
     fx::resetGlState();
     if (glReady) return FF_SUCCESS;
     logMessage("%s: GL init failed", fx::kLook->name);
@@ -42,7 +44,7 @@ FFResult FxPlugin::InitGL(const FFGLViewportStruct* viewport) {
 
 FFResult FxPlugin::DeInitGL() {
     if (effect) effect->deInitGL();
-    // Person-analysis stage: its de-initialisation (always, whatever the flags) joins here.
+    subject.deInitGL();
     copyProgram.release();
     fx::deleteTriangle(triangle);
     whiteMask.release();
@@ -54,7 +56,8 @@ FFResult FxPlugin::ProcessOpenGL(ProcessOpenGLStruct* pGL) {
     flushLog();
     if (!glReady || !effect || !usableInput(pGL)) return FF_FAIL;
     // The clock moves even when the frame then fails on its viewport.
-    const fx::FrameClock::Reading now = clock.advance(readClock());
+    const double absoluteNow = readClock();
+    const fx::FrameClock::Reading now = clock.advance(absoluteNow);
     const int32_t width = int32_t(currentViewport.width);
     const int32_t height = int32_t(currentViewport.height);
     if (width <= 0 || height <= 0) return FF_FAIL;
@@ -73,7 +76,7 @@ FFResult FxPlugin::ProcessOpenGL(ProcessOpenGLStruct* pGL) {
     f.uvMax[1] = float(in.Height) / float(in.HardwareHeight);
     f.maskTexture = whiteMask.id;
     f.personActive = false;
-    f.subject = &subjectInfo;
+    f.subject = &subject.info();
     f.hostFbo = pGL->HostFBO;
     f.params = values.data();
     f.mix = values[mixIndex];
@@ -85,7 +88,7 @@ FFResult FxPlugin::ProcessOpenGL(ProcessOpenGLStruct* pGL) {
             effect->resume();
             bypassed = false;
         }
-        // Person-analysis stage: may run the analyser, then sets maskTexture and personActive.
+        runPersonStage(f, absoluteNow);
         glBindFramebuffer(GL_FRAMEBUFFER, f.hostFbo);
         glViewport(0, 0, width, height);
         effect->render(f);
@@ -93,6 +96,17 @@ FFResult FxPlugin::ProcessOpenGL(ProcessOpenGLStruct* pGL) {
     fx::resetGlState();
     glBindFramebuffer(GL_FRAMEBUFFER, f.hostFbo);
     return FF_SUCCESS;
+}
+
+// Feeds the analyser on look frames whose look asks for the person.
+void FxPlugin::runPersonStage(fx::FrameInfo& f, double now) {
+    if (!(fx::kLook->flags & fx::LookUsesPerson) || !effect->wantsSubject(values.data())) return;
+    const int32_t personMode = int32_t(std::lround(values[personIndex]));
+    const bool wantFace = (fx::kLook->flags & fx::LookUsesFace) != 0;
+    subject.process(f.inputTexture, f.uvMax[0], f.uvMax[1], f.width, f.height, personMode,
+                    values[edgeSoftIndex], wantFace, now, f.deltaTime, f.hostFbo);
+    f.maskTexture = subject.refinedMask();
+    f.personActive = personMode != fx::PersonWholeFrame;
 }
 
 void FxPlugin::drawBypass(const fx::FrameInfo& f) {

@@ -15,6 +15,8 @@
 struct FxPluginTestAccess {
     static void useClock(FxPlugin& p, double (*clock)()) { p.readClock = clock; }
     static void useLook(FxPlugin& p, fx::Effect* look) { p.effect.reset(look); }
+    static fx::Subject& subject(FxPlugin& p) { return p.subject; }
+    static uint32_t whiteMask(FxPlugin& p) { return p.whiteMask.id; }
 };
 
 namespace {
@@ -38,7 +40,8 @@ struct RecordingLook : fx::Effect {
         events.push_back("render");
         frames.push_back(f);
     }
-    bool wantsSubject(const float*) override { return true; }
+    bool wantsPerson = true;
+    bool wantsSubject(const float*) override { return wantsPerson; }
     void resume() override { events.push_back("resume"); }
 };
 
@@ -50,6 +53,7 @@ struct FrameLoop : ::testing::Test {
         SetLogCallback(captureLog);
         gLog.clear();
         FxPluginTestAccess::useClock(plugin, testClock);
+        plugin.SetFloatParameter(kPerson, 3.f);  // the look alone, unless a test says otherwise
         ASSERT_TRUE(host.create(kSize, kSize, GL_RGBA8, false, false));
         const std::vector<uint8_t> grey = solid(kSize, kSize, 128, 128, 128);
         ASSERT_TRUE(input.allocate(kSize, kSize, GL_RGBA8, true, false, grey.data()));
@@ -250,3 +254,48 @@ TEST_F(FrameLoop, FlashFollowsThePluginClock) {
 }
 
 }  // namespace
+
+// The person-analysis stage between the frame loop and the analyser.
+TEST_F(FrameLoop, PersonStageFollowsTheLookAndThePersonMode) {
+    RecordingLook* look = useRecordingLook();
+    ASSERT_EQ(init(), FF_SUCCESS);
+    fx::Subject& subject = FxPluginTestAccess::subject(plugin);
+    const uint32_t instanceWhite = FxPluginTestAccess::whiteMask(plugin);
+
+    // A look that does not want the person: no analysis, the instance's white mask.
+    look->wantsPerson = false;
+    ASSERT_EQ(frameAt(0.0), FF_SUCCESS);
+    EXPECT_EQ(look->frames.back().maskTexture, instanceWhite);
+    EXPECT_FALSE(look->frames.back().personActive);
+    EXPECT_EQ(look->frames.back().subject, &subject.info());
+    EXPECT_FALSE(subject.workerRunning());
+
+    // "Whole Frame" runs the stage but starts no worker; the analyser's own white mask.
+    look->wantsPerson = true;
+    plugin.SetFloatParameter(kPerson, 3.f);
+    ASSERT_EQ(frameAt(0.1), FF_SUCCESS);
+    EXPECT_NE(look->frames.back().maskTexture, instanceWhite);
+    EXPECT_EQ(look->frames.back().maskTexture, subject.refinedMask());
+    EXPECT_FALSE(look->frames.back().personActive);
+    EXPECT_FALSE(subject.workerRunning());
+
+    // Bypass frames never reach the analyser.
+    plugin.SetFloatParameter(kPerson, 0.f);
+    ASSERT_EQ(frameAt(0.2, 0.f), FF_SUCCESS);
+    EXPECT_FALSE(subject.workerRunning());
+
+    // 2.49 rounds to "Input Alpha": person active, a worker runs.
+    plugin.SetFloatParameter(kPerson, 2.49f);
+    ASSERT_EQ(frameAt(0.3), FF_SUCCESS);
+    EXPECT_TRUE(look->frames.back().personActive);
+    EXPECT_TRUE(subject.workerRunning());
+    EXPECT_NE(look->frames.back().maskTexture, instanceWhite);
+
+    // 2.5 rounds away from zero to "Whole Frame".
+    plugin.SetFloatParameter(kPerson, 2.5f);
+    ASSERT_EQ(frameAt(0.4), FF_SUCCESS);
+    EXPECT_FALSE(look->frames.back().personActive);
+
+    plugin.DeInitGL();
+    EXPECT_FALSE(subject.workerRunning());
+}

@@ -13,6 +13,9 @@ namespace {
 
 using namespace fx::test;
 
+// The look on its own: "Whole Frame" keeps the person analysis out of the colours.
+void lookOnly(fx::HostedInstance& instance) { EXPECT_TRUE(instance.setParameter(kPerson, 3.f)); }
+
 struct TeletextModule : ::testing::Test {
     void SetUp() override {
         ASSERT_GL_CONTEXT();
@@ -29,6 +32,7 @@ struct TeletextModule : ::testing::Test {
                               std::initializer_list<std::pair<FFUInt32, float>> params = {}) {
         std::string error;
         EXPECT_TRUE(plugin->instantiate(w, h, error)) << error;
+        lookOnly(*plugin);
         EXPECT_TRUE(plugin->setInput(w, h, picture.data()));
         for (auto [index, value] : params) EXPECT_TRUE(plugin->setParameter(index, value));
         EXPECT_TRUE(plugin->processFrame());
@@ -167,6 +171,7 @@ TEST_F(TeletextModule, PaddedInputIsReadOnlyInItsUsedPart) {
     fx::premultiply(premultiplied);
     std::string error;
     ASSERT_TRUE(plugin->instantiate(w, h, error)) << error;
+    lookOnly(*plugin);
     ASSERT_TRUE(plugin->setInput(w, h, picture.data(), 64, 64));
     ASSERT_TRUE(plugin->setParameter(kMix, 0.f));
     ASSERT_TRUE(plugin->processFrame());
@@ -185,6 +190,7 @@ TEST_F(TeletextModule, GlStateIsBackAtDefaultsAfterInitAndEveryFrame) {
     const int w = 16, h = 16;
     std::string error;
     ASSERT_TRUE(plugin->instantiate(w, h, error)) << error;
+    lookOnly(*plugin);
     const std::vector<std::string> afterInit = fx::defaultGlStateDifferences(plugin->outputFramebuffer());
     EXPECT_TRUE(afterInit.empty()) << afterInit[0];
     const std::vector<uint8_t> grey = solid(w, h, 128, 128, 128);
@@ -208,6 +214,7 @@ TEST_F(TeletextModule, FramesFailWithoutUsableInputOrViewport) {
     const int w = 8, h = 8;
     std::string error;
     ASSERT_TRUE(plugin->instantiate(w, h, error)) << error;
+    lookOnly(*plugin);
     const std::vector<uint8_t> grey = solid(w, h, 128, 128, 128);
     ASSERT_TRUE(plugin->setInput(w, h, grey.data()));
 
@@ -245,6 +252,7 @@ TEST_F(TeletextModule, ManyInstancesComeAndGoInAnyOrder) {
         live.push_back(std::make_unique<fx::HostedInstance>(module));
         std::string error;
         ASSERT_TRUE(live.back()->instantiate(w, h, error)) << error;
+        lookOnly(*live.back());
         ASSERT_TRUE(live.back()->setInput(w, h, grey.data()));
         ASSERT_TRUE(live.back()->setParameter(kBrightCut, brightCut));
     };
