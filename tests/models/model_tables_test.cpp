@@ -17,6 +17,9 @@ struct TableCase {
     int32_t shapes, ops, weights, output, output2, outputCount;
     std::map<int32_t, int> kinds;
 };
+// Keeps the test listing readable: the case by its name, not its bytes.
+void PrintTo(const TableCase& c, std::ostream* os) { *os << c.name; }
+
 
 const std::map<int32_t, int> kSegmentationKinds = {
     {fx::Conv, 43}, {fx::DepthwiseConv, 11}, {fx::HardSwish, 11}, {fx::Relu, 22}, {fx::Sigmoid, 11},

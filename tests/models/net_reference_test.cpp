@@ -70,6 +70,9 @@ struct SegmentationCase {
     const char* name;
     const fx::Model* model;
 };
+// Keeps the test listing readable: the case by its name, not its bytes.
+void PrintTo(const SegmentationCase& c, std::ostream* os) { *os << c.name; }
+
 
 class SegmentationReference : public testing::TestWithParam<SegmentationCase> {};
 
