@@ -2,8 +2,7 @@
 # Times our engine (orbfx net bench) and LiteRT.js (TensorFlow Lite in
 # WebAssembly with XNNPACK, single-threaded, under Node) on the three networks
 # and prints the median ms per inference of each and their ratio (orbfx / litert).
-# LiteRT.js runs on the reference inputs squeezed from samples/astronaut.png;
-# orbfx net bench fills the input with its own fixed pattern.
+# Both run on the reference inputs squeezed from samples/astronaut.png.
 # Usage: bench/reference/compare.sh [BUILD_DIR] [RUNS]
 # Needs the orbfx and reference-inputs targets built, node and npm.
 set -euo pipefail
@@ -22,7 +21,7 @@ printf '%-24s %12s %12s %8s  %s\n' network "orbfx ms" "litert ms" ratio "orbfx p
 for pair in seg:segmentation seg-landscape:segmentation_landscape face:face; do
     model=${pair%%:*}
     name=${pair#*:}
-    line=$("$build/orbfx" net bench --model "$model" --runs "$runs")
+    line=$("$build/orbfx" net bench --model "$model" --runs "$runs" --input "$build/reference/$name.in.f32")
     ours=$(grep -oE '[0-9]+(\.[0-9]+)? ?ms' <<<"$line" | head -n 1 | grep -oE '[0-9]+(\.[0-9]+)?' || true)
     path=$(sed -n 's/.*path \([^ ]*\).*/\1/p' <<<"$line")
     theirs=$(sed -n "s/^litert $name: \([0-9.]*\) ms.*/\1/p" <<<"$reference")

@@ -16,7 +16,7 @@ const Command kCommands[] = {
     {"analyse", runAnalyseCommand, "analyse PICTURE [--mask OUT.png] [--frames N]"},
     {"net", runNetCommand,
      "net run --model seg|seg-landscape|face --input PICTURE|IN.f32 --output OUT.f32 [--png OUT.png]\n"
-     "  orbfx net bench --model seg|seg-landscape|face [--runs N] [--path generic|avx2|avx512]"},
+     "  orbfx net bench --model seg|seg-landscape|face [--runs N] [--path generic|avx2|avx512] [--input PICTURE|IN.f32]"},
 };
 
 int usage() {

@@ -41,6 +41,7 @@ int badArguments(const std::string& message) {
     std::fprintf(stderr, "usage: orbfx net run --model seg|seg-landscape|face --input PICTURE|IN.f32 --output OUT.f32 "
                          "[--png OUT.png]\n"
                          "       orbfx net bench --model seg|seg-landscape|face [--runs N] [--path generic|avx2|avx512]\n"
+                         "                       [--input PICTURE|IN.f32]\n"
                          "A picture must have the network's size; an .f32 input is raw little-endian NHWC floats.\n"
                          "OUT.f32 holds the first output, then the second one for networks that have two.\n");
     return 2;
@@ -114,6 +115,12 @@ bool readPictureInput(const std::string& path, const fx::TensorShape& shape, boo
     return true;
 }
 
+// A network-size picture or a raw .f32 file into the net's input.
+bool readInput(const std::string& path, fx::Net& net, const NetChoice& choice, std::string& error) {
+    if (endsWith(path, ".f32")) return readFloats(path, net.tensors()[net.inputIndex()].size(), net.input(), error);
+    return readPictureInput(path, net.shapes()[net.inputIndex()], choice.signedInput, net.input(), error);
+}
+
 bool writeOutputs(const std::string& path, const fx::Net& net, std::string& error) {
     std::ofstream f(path, std::ios::binary);
     auto put = [&](int32_t index) {
@@ -147,12 +154,7 @@ int runNet(int argc, char** argv) {
 
     fx::Net net;
     if (!net.load(*choice->model)) return fail("model '%s' does not load", choice->name);
-    const fx::TensorShape& inShape = net.shapes()[net.inputIndex()];
-    const std::string& input = opt["--input"];
-    const bool ok = endsWith(input, ".f32")
-                        ? readFloats(input, net.tensors()[net.inputIndex()].size(), net.input(), error)
-                        : readPictureInput(input, inShape, choice->signedInput, net.input(), error);
-    if (!ok) return fail("%s", error);
+    if (!readInput(opt["--input"], net, *choice, error)) return fail("%s", error);
     net.run();
     if (!writeOutputs(opt["--output"], net, error)) return fail("%s", error);
     if (opt.count("--png") && !writeMaskPng(opt["--png"], net)) return fail("cannot write '%s'", opt["--png"]);
@@ -162,7 +164,7 @@ int runNet(int argc, char** argv) {
 int benchNet(int argc, char** argv) {
     std::map<std::string, std::string> opt;
     std::string error;
-    if (!parseOptions(argc, argv, {"--model", "--runs", "--path"}, opt, error)) return badArguments(error);
+    if (!parseOptions(argc, argv, {"--model", "--runs", "--path", "--input"}, opt, error)) return badArguments(error);
     if (!opt.count("--model")) return badArguments("missing --model");
     const NetChoice* choice = findNet(opt["--model"]);
     if (!choice) return badArguments("unknown model '" + opt["--model"] + "'");
@@ -185,9 +187,13 @@ int benchNet(int argc, char** argv) {
 
     fx::Net net;
     if (!net.load(*choice->model)) return fail("model '%s' does not load", choice->name);
-    float* in = net.input();
-    const size_t n = net.tensors()[net.inputIndex()].size();
-    for (size_t i = 0; i < n; ++i) in[i] = static_cast<float>((i * 7919) % 256) / 255.0f;
+    if (opt.count("--input")) {
+        if (!readInput(opt["--input"], net, *choice, error)) return fail("%s", error);
+    } else {
+        float* in = net.input();
+        const size_t n = net.tensors()[net.inputIndex()].size();
+        for (size_t i = 0; i < n; ++i) in[i] = static_cast<float>((i * 7919) % 256) / 255.0f;
+    }
     for (int i = 0; i < 3; ++i) net.run();
     std::vector<double> ms(runs);
     for (int i = 0; i < runs; ++i) {
