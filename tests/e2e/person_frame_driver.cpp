@@ -1,0 +1,129 @@
+#include "tests/e2e/person_frame_driver.h"
+
+#include "host/pixel_ops.h"
+#include "plugin/log.h"
+
+#include <GL/glew.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+struct FxPluginTestAccess {
+    static void useClock(FxPlugin& p, double (*clock)()) { p.readClock = clock; }
+    static const fx::Subject& subject(const FxPlugin& p) { return p.subject; }
+};
+
+namespace fx::e2e {
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+
+double gNow = 0.0;
+double driverClock() { return gNow; }
+
+void printLog(const char* text) { std::fprintf(stderr, "[plugin] %s\n", text); }
+
+std::vector<uint8_t> readBound(int width, int height, GLenum format, int channels) {
+    std::vector<uint8_t> px(size_t(width) * height * channels);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, format, GL_UNSIGNED_BYTE, px.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    flipRows(px, size_t(width) * channels);
+    return px;
+}
+
+}  // namespace
+
+PersonFrameDriver::PersonFrameDriver() : plugin(std::make_unique<FxPlugin>()) {
+    SetLogCallback(printLog);
+    FxPluginTestAccess::useClock(*plugin, driverClock);
+}
+
+PersonFrameDriver::~PersonFrameDriver() {
+    if (glStarted) {
+        plugin->DeInitGL();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        host.release();
+        input.release();
+    }
+    plugin.reset();
+    SetLogCallback(nullptr);
+}
+
+bool PersonFrameDriver::start(const std::vector<uint8_t>& rgba, int width, int height, std::string& error) {
+    if (width < 1 || height < 1 || rgba.size() < size_t(width) * height * 4) {
+        error = "no picture";
+        return false;
+    }
+    picWidth = width;
+    picHeight = height;
+    glStarted = true;
+    std::vector<uint8_t> pixels(rgba.begin(), rgba.begin() + size_t(width) * height * 4);
+    premultiply(pixels);
+    flipRows(pixels, size_t(width) * 4);
+    if (!input.allocate(width, height, GL_RGBA8, true, false, pixels.data()) ||
+        !host.create(width, height, GL_RGBA8, false, false)) {
+        error = "cannot make the host's input texture or framebuffer";
+        return false;
+    }
+    texture = {FFUInt32(width), FFUInt32(height), FFUInt32(width), FFUInt32(height), input.id};
+    const FFGLViewportStruct viewport = {0, 0, FFUInt32(width), FFUInt32(height)};
+    if (plugin->InitGL(&viewport) != FF_SUCCESS) {
+        error = "plugin GL initialisation failed";
+        return false;
+    }
+    return true;
+}
+
+bool PersonFrameDriver::setParameter(FFUInt32 index, float value) {
+    return plugin->SetFloatParameter(index, value) == FF_SUCCESS;
+}
+
+bool PersonFrameDriver::frame() {
+    gNow += kFrameSeconds;
+    ProcessOpenGLStruct record = {1, inputs, host.fbo};
+    host.bind(0);
+    glViewport(0, 0, picWidth, picHeight);
+    return plugin->ProcessOpenGL(&record) == FF_SUCCESS;
+}
+
+bool PersonFrameDriver::framesUntilPerson(int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (!frame()) return false;
+        if (subject().info().hasPerson) return true;
+        // The worker runs in real time; give it the CPU the frames would take.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+const Subject& PersonFrameDriver::subject() const { return FxPluginTestAccess::subject(*plugin); }
+
+std::vector<uint8_t> PersonFrameDriver::output() const {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, host.fbo);
+    std::vector<uint8_t> px = readBound(picWidth, picHeight, GL_RGBA, 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    return px;
+}
+
+std::vector<uint8_t> PersonFrameDriver::refinedMask(int& width, int& height) const {
+    const GLuint mask = subject().refinedMask();
+    GLint w = 0, h = 0;
+    glBindTexture(GL_TEXTURE_2D, mask);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    width = w;
+    height = h;
+    GLuint probe = 0;
+    glGenFramebuffers(1, &probe);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, probe);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mask, 0);
+    std::vector<uint8_t> px = readBound(w, h, GL_RED, 1);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &probe);
+    return px;
+}
+
+}  // namespace fx::e2e

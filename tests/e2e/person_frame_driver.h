@@ -1,0 +1,55 @@
+// FxPlugin linked in directly on the current GL context, fed one still picture
+// at 60 frames per second of a clock of its own, so that callers can wait for
+// the person analysis and read back what the look was given and what it drew.
+// One driver at a time: the clock is process-wide.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "plugin/fx_plugin.h"
+#include "render/fbo.h"
+#include "render/texture.h"
+
+namespace fx::e2e {
+
+// Parameter indices of the shipped plugin.
+enum Param : FFUInt32 { kPersonBias = 6, kMix = 8, kPerson = 9 };
+
+class PersonFrameDriver {
+public:
+    PersonFrameDriver();
+    ~PersonFrameDriver();
+    PersonFrameDriver(const PersonFrameDriver&) = delete;
+    PersonFrameDriver& operator=(const PersonFrameDriver&) = delete;
+
+    // rgba: straight RGBA8, top row first. Makes the host's framebuffer and
+    // input texture at the picture's size and initialises the plugin's GL.
+    bool start(const std::vector<uint8_t>& rgba, int width, int height, std::string& error);
+    bool setParameter(FFUInt32 index, float value);
+    // One frame, the clock one sixtieth of a second on.
+    bool frame();
+    // Frames with a short sleep after each, until the look is handed a person
+    // found by the analysis. False when none arrives within maxFrames.
+    bool framesUntilPerson(int maxFrames);
+
+    const Subject& subject() const;
+    int width() const { return picWidth; }
+    int height() const { return picHeight; }
+    // The host framebuffer as drawn (premultiplied RGBA8), top row first.
+    std::vector<uint8_t> output() const;
+    // The mask texture the look samples, one byte per pixel, top row first.
+    std::vector<uint8_t> refinedMask(int& width, int& height) const;
+
+private:
+    std::unique_ptr<FxPlugin> plugin;
+    Fbo host;
+    Texture input;
+    FFGLTextureStruct texture = {};
+    FFGLTextureStruct* inputs[1] = {&texture};
+    int picWidth = 0, picHeight = 0;
+    bool glStarted = false;
+};
+
+}  // namespace fx::e2e
