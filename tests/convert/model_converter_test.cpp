@@ -62,6 +62,7 @@ struct ConvGraph {
     bool float32Filter = false;
     int32_t builtin = fx::TfConv2d;
     int32_t activation = 0;
+    bool reluInputLeftOut = false;  // -1 in place of the RELU's input
 };
 
 // input 1x4x4x2 -> 1x1 CONV_2D to 3 channels (float16 filter and bias via DEQUANTIZE) -> RELU
@@ -80,7 +81,7 @@ std::vector<uint8_t> convFile(const ConvGraph& k, const std::string& identifier 
     const int32_t mid = g.tensor({1, k.outSize, k.outSize, 3}, fx::TfFloat32);
     const int32_t out = g.tensor({1, k.outSize, k.outSize, 3}, fx::TfFloat32);
     g.op(k.builtin, {in, filter, bias}, {mid}, {scalar(0, 1, 0), scalar(1, 4, 1), scalar(2, 4, 1), scalar(3, 1, k.activation)});
-    g.op(fx::TfRelu, {mid}, {out});
+    g.op(fx::TfRelu, {k.reluInputLeftOut ? -1 : mid}, {out});
     g.inputs = {in};
     g.outputs = {out};
     return g.file(identifier);
@@ -104,11 +105,12 @@ TEST(ModelConverter, FoldsHalfWeightsIntoTheConvRecord) {
 }
 
 TEST(ModelConverter, RefusesWhatItDoesNotExpect) {
-    ConvGraph shrunk, float32Filter, unknownOp, clampActivation;
+    ConvGraph shrunk, float32Filter, unknownOp, clampActivation, leftOut;
     shrunk.outSize = 3;
     float32Filter.float32Filter = true;
     unknownOp.builtin = 5;
     clampActivation.activation = 2;
+    leftOut.reluInputLeftOut = true;
     const std::vector<uint8_t> good = convFile({});
     const struct {
         const char* what;
@@ -120,6 +122,7 @@ TEST(ModelConverter, RefusesWhatItDoesNotExpect) {
         {"float32 constant filter", convFile(float32Filter), "is not a dequantized float16 constant"},
         {"unknown builtin", convFile(unknownOp), "(builtin 5): unsupported op"},
         {"fused RELU_N1_TO_1", convFile(clampActivation), "unsupported fused activation 2"},
+        {"left-out data input", convFile(leftOut), "op 3 (builtin 19): input 0 is missing"},
         {"other identifier", convFile({}, "TFL2"), "identifier TFL3 missing"},
         {"truncated file", std::vector<uint8_t>(good.begin(), good.begin() + long(good.size() / 2)), "outside the"},
     };

@@ -65,7 +65,8 @@ private:
     void noteDequantize(size_t i) {
         opIndex_ = int(i);
         const TfOperator& op = tf_.ops[i];
-        if (op.inputs.size() != 1 || op.outputs.size() != 1) fail("expected one input and one output");
+        if (op.inputs.size() != 1 || op.outputs.size() != 1 || op.inputs[0] < 0)
+            fail("expected one input and one output");
         const TfTensor& src = tf_.tensors[size_t(op.inputs[0])];
         const TfTensor& dst = tf_.tensors[size_t(op.outputs[0])];
         if (src.type != TfFloat16) fail("dequantizes a tensor that is not float16");
@@ -186,6 +187,9 @@ private:
     }
 
     void convertOp(const TfOperator& op) {
+        // -1 marks a left-out input; only a convolution's bias (slot 2) may be left out.
+        for (size_t i = 0; i < op.inputs.size(); ++i)
+            if (op.inputs[i] < 0 && i != 2) fail("input " + std::to_string(i) + " is missing");
         switch (op.builtin) {
             case TfConv2d: return conv(op);
             case TfDepthwiseConv2d: return depthwise(op);
