@@ -143,14 +143,21 @@ TEST(NetLoad, RejectsInconsistentOperatorShapes) {
 }
 
 TEST(NetRun, SkipsUnknownKindsAndRunsTheGraph) {
+    for (int32_t kind : {0, -1, 17}) {
+        SmallModel s;
+        s.ops[1].kind = kind;
+        Net net;
+        ASSERT_TRUE(net.load(s.model)) << kind;
+        std::fill(net.tensors()[3].begin(), net.tensors()[3].end(), 42.0f);
+        net.run();
+        EXPECT_EQ(net.tensors()[3], std::vector<float>(5, 42.0f)) << kind;
+    }
     SmallModel s;
     Net net;
     ASSERT_TRUE(net.load(s.model));
     const std::vector<float> in = randomValues(32, 1);
     std::copy(in.begin(), in.end(), net.input());
-    net.tensors()[3].assign(5, 42.0f);
     net.run();
-    EXPECT_EQ(net.tensors()[3], std::vector<float>(5, 42.0f));
     for (size_t i = 0; i < 48; ++i) EXPECT_EQ(net.output()[i], std::max(net.tensors()[1][i], 0.0f));
     // Spot check one conv output by hand: pixel (0, 0), channel 1 sees taps (1..2, 1..2).
     const NetOp& conv = net.ops()[0];
@@ -205,19 +212,32 @@ TEST(EmbeddedModels, EveryPathGivesTheSameBitsAndRunsRepeatably) {
     }
 }
 
-TEST(EmbeddedModels, SegmentationOutputIsAProbabilityAndRunAllocatesNothing) {
+// Every model, so that every op kind of the three networks runs on every path.
+TEST(EmbeddedModels, RunAllocatesNothing) {
+    PathGuard guard;
+    for (const Model* model : {&kSegmentationModel, &kSegmentationLandscapeModel, &kFaceModel}) {
+        Net net;
+        ASSERT_TRUE(net.load(*model));
+        runOnce(net, 3, 0.0f, 1.0f);
+        for (KernelPath path : availablePaths()) {
+            setKernelPath(path);
+            gAllocations = 0;
+            gCountAllocations = true;
+            int* probe = new int(1);  // the counter works
+            asm volatile("" : : "g"(probe) : "memory");
+            delete probe;
+            ASSERT_EQ(gAllocations.exchange(0), 1);
+            net.run();
+            gCountAllocations = false;
+            EXPECT_EQ(gAllocations.load(), 0) << kernelPathName(path);
+        }
+    }
+}
+
+TEST(EmbeddedModels, SegmentationOutputIsAProbability) {
     Net net;
     ASSERT_TRUE(net.load(kSegmentationModel));
     runOnce(net, 3, 0.0f, 1.0f);
-    gAllocations = 0;
-    gCountAllocations = true;
-    int* probe = new int(1);  // the counter works
-    asm volatile("" : : "g"(probe) : "memory");
-    delete probe;
-    ASSERT_EQ(gAllocations.exchange(0), 1);
-    net.run();
-    gCountAllocations = false;
-    EXPECT_EQ(gAllocations.load(), 0);
     for (size_t i = 0; i < 256 * 256; ++i) ASSERT_TRUE(net.output()[i] >= 0.0f && net.output()[i] <= 1.0f);
 }
 

@@ -179,12 +179,13 @@ TEST(Resize, HalfPixelRowsAtTheEdges) {
 }
 
 TEST(Resize, BothFlagsWhileShrinkingStayInsideTheInput) {
-    // Align corners with half-pixel centres, 10 -> 2 rows: y reaches 13, beyond the last row.
+    // Align corners with half-pixel centres, 10 -> 2 rows: y = 4, then y = 13 beyond the last row,
+    // which reads row 9 twice with dy = 4: 9 * (1 - 4) + 9 * 4.
     std::vector<float> in(10), out(2);
     for (int i = 0; i < 10; ++i) in[i] = float(i);
     resize(ModelOp{Resize, 0, -1, 1, 1, 1, 0, 0, 0, 0, 0, 0}, TensorIn{in.data(), shape(10, 1, 1)},
            TensorOut{out.data(), shape(2, 1, 1)});
-    EXPECT_TRUE(std::isfinite(out[1]));
+    EXPECT_EQ(out, (std::vector<float>{4.0f, 9.0f}));
 }
 
 TEST(Resize, NearestDoublesRows) {
