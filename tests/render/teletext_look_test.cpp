@@ -1,0 +1,169 @@
+// The teletext grid drawn by the look itself: which point each cell reads and
+// how flashing blocks follow the grid and the clock.
+#include "analysis/subject_info.h"
+#include "looks/teletext.h"
+#include "render/effect.h"
+#include "render/fbo.h"
+#include "render/texture.h"
+#include "tests/render/gl_test_context.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <utility>
+
+namespace {
+
+// The shorter side holds 40.5 cells of 6 x 6.48 pixels, so both the right
+// column and the bottom row of cells are partial.
+constexpr int kW = 243, kH = 260;
+constexpr float kColumns = 0.0025f;
+constexpr float kCellW = kW / 40.5f, kCellH = 1.08f * kCellW;
+const float kYellow[3] = {0.847f, 0.788f, 0.094f};
+const float kCyan[3] = {0.145f, 0.855f, 0.855f};
+const float kBlack[3] = {0.012f, 0.008f, 0.024f};
+
+// Cell of the point tp (pixels from the top-left corner); false when tp lies
+// too close to a cell edge to tell.
+bool cellOf(float tx, float ty, int& cx, int& cy) {
+    const float gx = tx / kCellW, gy = ty / kCellH;
+    cx = int(std::floor(gx));
+    cy = int(std::floor(gy));
+    const float nearEdge = 1e-3f;
+    return std::fabs(gx - std::round(gx)) >= nearEdge && std::fabs(gy - std::round(gy)) >= nearEdge;
+}
+
+struct TeletextLook : ::testing::Test {
+    void SetUp() override {
+        ASSERT_GL_CONTEXT();
+        look.reset(fx::createTeletext());
+        ASSERT_TRUE(look->initGL());
+        ASSERT_TRUE(target.create(kW, kH, GL_RGBA8, false, false));
+        const uint8_t white = 255;
+        ASSERT_TRUE(mask.allocate(1, 1, GL_R8, true, false, &white));
+        for (int i = 0; i < fx::kTeletextParamCount; ++i) params[i] = fx::kTeletextParams[i].defaultValue;
+        params[0] = kColumns;
+        params[7] = 0.f;  // no scan stripes: every pixel of a cell is one tone
+        f.width = kW;
+        f.height = kH;
+        f.maskTexture = mask.id;
+        f.subject = &subject;
+        f.hostFbo = target.fbo;
+        f.params = params;
+    }
+    void TearDown() override {
+        if (look) look->deInitGL();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        target.release();
+        input.release();
+        mask.release();
+    }
+    // grey(tx, ty) gives the opaque input's grey at the texel centred on (tx, ty) from the top-left.
+    template <typename Grey>
+    void setInput(Grey grey) {
+        std::vector<uint8_t> px(size_t(kW) * kH * 4, 255);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                uint8_t* p = &px[(size_t(y) * kW + x) * 4];
+                p[0] = p[1] = p[2] = grey(x + 0.5f, kH - (y + 0.5f));
+            }
+        ASSERT_TRUE(input.allocate(kW, kH, GL_RGBA8, true, false, px.data()));
+        f.inputTexture = input.id;
+    }
+    std::vector<uint8_t> draw() {
+        look->render(f);
+        target.bind(0);
+        return fx::test::readRgba8(kW, kH);
+    }
+    // Output pixel (x, row from the top) against a straight tone.
+    static bool is(const std::vector<uint8_t>& px, int x, int row, const float* tone) {
+        const uint8_t* p = &px[(size_t(kH - 1 - row) * kW + x) * 4];
+        for (int c = 0; c < 3; ++c)
+            if (std::fabs(p[c] - tone[c] * 255.f) > 1.01f) return false;
+        return p[3] == 255;
+    }
+
+    std::unique_ptr<fx::Effect> look;
+    fx::Fbo target;
+    fx::Texture input, mask;
+    fx::SubjectInfo subject;
+    float params[fx::kTeletextParamCount] = {};
+    fx::FrameInfo f;
+};
+
+// Each cell carries its own level in a small block round its centre (the
+// centre clamped into the frame for partial cells) and the opposite level
+// everywhere else; a pixel that read its own position, or a grid laid from
+// another corner, would show the other tone.
+TEST_F(TeletextLook, EveryPixelOfACellShowsItsCentre) {
+    auto bright = [](int cx, int cy) { return (cx + 2 * cy) % 3 == 0; };
+    setInput([&](float tx, float ty) -> uint8_t {
+        int cx, cy;
+        cellOf(tx, ty, cx, cy);
+        const float centreX = std::min((cx + 0.5f) * kCellW, float(kW));
+        const float centreY = std::min((cy + 0.5f) * kCellH, float(kH));
+        const bool atCentre = std::fabs(tx - centreX) < 1.5f && std::fabs(ty - centreY) < 1.5f;
+        return bright(cx, cy) == atCentre ? 220 : 40;
+    });
+    const std::vector<uint8_t> px = draw();
+    int checked = 0;
+    std::map<std::pair<int, int>, int> partial;
+    for (int row = 0; row < kH; ++row)
+        for (int x = 0; x < kW; ++x) {
+            int cx, cy;
+            if (!cellOf(x + 0.5f, row + 0.5f, cx, cy)) continue;
+            ++checked;
+            if (cx == 40 || cy == 40) ++partial[{cx == 40, cy == 40}];
+            ASSERT_TRUE(is(px, x, row, bright(cx, cy) ? kCyan : kBlack))
+                << "pixel " << x << ", " << row << " of cell " << cx << ", " << cy;
+        }
+    EXPECT_GT(checked, kW * kH * 9 / 10);
+    EXPECT_GT((partial[{true, false}]), 0) << "right column of partial cells";
+    EXPECT_GT((partial[{false, true}]), 0) << "bottom row of partial cells";
+}
+
+// Blocks of 4 x 3 cells from the top-left flash together, black in the
+// second half of every second.
+TEST_F(TeletextLook, FlashingBlocksGoBlackInTheSecondHalfOfEachSecond) {
+    setInput([](float, float) -> uint8_t { return 128; });
+    auto flashing = [&](float flash, double time) {
+        params[5] = flash;
+        f.time = time;
+        const std::vector<uint8_t> px = draw();
+        std::map<std::pair<int, int>, std::pair<int, int>> blocks;  // block -> (black, yellow) pixels
+        for (int row = 0; row < kH; ++row)
+            for (int x = 0; x < kW; ++x) {
+                int cx, cy;
+                if (!cellOf(x + 0.5f, row + 0.5f, cx, cy)) continue;
+                auto& counts = blocks[{cx / 4, cy / 3}];
+                if (is(px, x, row, kBlack))
+                    ++counts.first;
+                else if (is(px, x, row, kYellow))
+                    ++counts.second;
+                else
+                    ADD_FAILURE() << "pixel " << x << ", " << row << " is neither yellow nor black";
+            }
+        std::vector<std::pair<int, int>> black;
+        for (const auto& [block, counts] : blocks) {
+            EXPECT_TRUE(counts.first == 0 || counts.second == 0) << "block " << block.first << ", " << block.second;
+            if (counts.first) black.push_back(block);
+        }
+        return std::make_pair(black, blocks.size());
+    };
+    const auto [flashed, blocks] = flashing(1.f, 0.75);
+    EXPECT_GT(flashed.size(), blocks / 10);
+    EXPECT_LT(flashed.size(), blocks * 45 / 100);
+    EXPECT_EQ(flashing(1.f, 7.75).first, flashed);
+    EXPECT_TRUE(flashing(1.f, 0.25).first.empty());
+    EXPECT_TRUE(flashing(1.f, 7.5).first.empty());
+    EXPECT_TRUE(flashing(0.f, 0.75).first.empty());
+    // A lower "Flash" keeps a subset of the blocks.
+    const auto fewer = flashing(0.4f, 0.75).first;
+    EXPECT_LT(fewer.size(), flashed.size());
+    for (const auto& block : fewer) EXPECT_NE(std::find(flashed.begin(), flashed.end(), block), flashed.end());
+}
+
+}  // namespace
