@@ -34,8 +34,9 @@ public:
                  int32_t personMode, float edgeSoft, bool wantFace, double time, double deltaTime,
                  uint32_t hostFbo);
 
-    // The refined mask, or the 1x1 white texture when there is none.
-    uint32_t refinedMask() const { return maskTarget.colour.id ? maskTarget.colour.id : whiteMask.id; }
+    // The refined mask, or the 1x1 white texture when there is none. A target whose
+    // creation failed can keep a texture without a framebuffer: that counts as none.
+    uint32_t refinedMask() const { return maskTarget.fbo ? maskTarget.colour.id : whiteMask.id; }
     // The smoothed result record.
     const SubjectInfo& info() const { return current; }
 

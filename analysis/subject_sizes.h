@@ -23,6 +23,8 @@ inline void maskOutputSize(int32_t width, int32_t height, int32_t& outW, int32_t
     if (outW < 1) outW = 1;
     outH = height * outW / (width > 1 ? width : 1);
     if (outH < 1) outH = 1;
+    // Over 1280 times as tall as wide, outW bottoms out at 1 and outH would be the full height.
+    if (outH > 1280) outH = 1280;
 }
 
 }  // namespace fx

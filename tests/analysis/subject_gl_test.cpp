@@ -141,7 +141,8 @@ TEST_F(SubjectGl, NetworkImageAndMaskSizesFollowTheViewport) {
     } cases[] = {{1920, 1080, 144, 1280, 720},
                  {1080, 1920, 256, 720, 1280},
                  {640, 480, 144, 640, 480},
-                 {1, 1, 256, 1, 1}};
+                 {1, 1, 256, 1, 1},
+                 {1, 2000, 256, 1, 1280}};  // the long side stays within 1280
     for (const auto& c : cases) {
         FakeAnalysis fake;
         fx::Subject s(fake.factory());
