@@ -1,7 +1,7 @@
 // person-pictures PICTURE PREFIX: runs a picture through the plugin until the
-// person analysis has a result and writes PREFIX-input.png, PREFIX-mask.png
-// (the refined mask the look samples), PREFIX-look.png and PREFIX-no-person.png
-// (the same frame with "Person Bias" at 0).
+// person analysis has a result and writes PREFIX-mask.png (the refined mask the
+// look samples), PREFIX-look.png and PREFIX-no-person.png (the same frame with
+// "Person Bias" at 0).
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -50,12 +50,11 @@ int main(int argc, char** argv) {
 
     int maskWidth = 0, maskHeight = 0;
     const std::vector<uint8_t> mask = driver.refinedMask(maskWidth, maskHeight);
-    bool ok = fx::writePng(prefix + "-input.png", width, height, 4, picture.data()) &&
-              fx::writePng(prefix + "-mask.png", maskWidth, maskHeight, 1, mask.data()) &&
+    bool ok = fx::writePng(prefix + "-mask.png", maskWidth, maskHeight, 1, mask.data()) &&
               writeOutput(driver, prefix + "-look.png");
     ok = ok && driver.setParameter(fx::e2e::kPersonBias, 0.f) && driver.frame() &&
          writeOutput(driver, prefix + "-no-person.png");
     if (!ok) return fail("cannot write the pictures");
-    std::printf("wrote %s-{input,mask,look,no-person}.png\n", prefix.c_str());
+    std::printf("wrote %s-{mask,look,no-person}.png\n", prefix.c_str());
     return 0;
 }
