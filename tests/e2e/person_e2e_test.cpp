@@ -10,38 +10,56 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
 using fx::e2e::PersonFrameDriver;
 
-// Hang guard only: the worker analyses a 256 x 256 frame in milliseconds.
+// Hang guard only: the worker analyses a frame in milliseconds.
 constexpr int kMaxFrames = 20000;
+
+// Nearest-neighbour resize of straight RGBA8.
+std::vector<uint8_t> stretch(const std::vector<uint8_t>& rgba, int w, int h, int outW, int outH) {
+    std::vector<uint8_t> out(size_t(outW) * outH * 4);
+    for (int y = 0; y < outH; ++y)
+        for (int x = 0; x < outW; ++x)
+            std::copy_n(&rgba[(size_t(y * h / outH) * w + x * w / outW) * 4], 4, &out[(size_t(y) * outW + x) * 4]);
+    return out;
+}
 
 struct PersonEndToEnd : ::testing::Test {
     void SetUp() override {
         ASSERT_GL_CONTEXT();
-        ASSERT_TRUE(fx::readPicture(ORBFX_SOURCE_DIR "/samples/astronaut.png", width, height, picture));
+        ASSERT_TRUE(fx::readPicture(ORBFX_SOURCE_DIR "/samples/astronaut.png", sampleWidth, sampleHeight, sample));
+    }
+
+    // The sample stretched to width x height through the plugin: one second at
+    // 60 frames per second, then on until a result is in.
+    void analyse(int w, int h) {
+        width = w;
+        height = h;
+        picture = stretch(sample, sampleWidth, sampleHeight, w, h);
+        driver.reset();  // one driver at a time
+        driver = std::make_unique<PersonFrameDriver>();
         std::string error;
-        ASSERT_TRUE(driver.start(picture, width, height, error)) << error;
-        // One second at 60 frames per second, then on until a result is in.
-        for (int i = 0; i < 60; ++i) ASSERT_TRUE(driver.frame()) << "frame " << i;
-        ASSERT_TRUE(driver.framesUntilPerson(kMaxFrames)) << "no analysis result arrived";
-        ASSERT_TRUE(driver.frame());
-        mask = driver.refinedMask(maskWidth, maskHeight);
-        ASSERT_EQ(maskWidth, width);
-        ASSERT_EQ(maskHeight, height);
+        ASSERT_TRUE(driver->start(picture, width, height, error)) << error;
+        for (int i = 0; i < 60; ++i) ASSERT_TRUE(driver->frame()) << "frame " << i;
+        ASSERT_TRUE(driver->framesUntilPerson(kMaxFrames)) << "no analysis result arrived";
+        ASSERT_TRUE(driver->frame());
+        mask = driver->refinedMask(maskWidth, maskHeight);
     }
 
     // The segmentation network's own mask of the squeezed picture, top row first.
-    std::vector<float> networkMask() {
-        const std::vector<uint8_t> squeezed = fx::squeezePicture(picture.data(), width, height, 256, 256);
+    std::vector<float> networkMask(int netHeight) const {
+        const std::vector<uint8_t> squeezed = fx::squeezePicture(picture.data(), width, height, 256, netHeight);
         fx::Net net;
-        EXPECT_TRUE(net.load(fx::kSegmentationModel));
-        fx::fillNetworkInput(squeezed.data(), 256, 256, 1.f / 255.f, 0.f, net.input());
+        EXPECT_TRUE(net.load(netHeight == 144 ? fx::kSegmentationLandscapeModel : fx::kSegmentationModel));
+        fx::fillNetworkInput(squeezed.data(), 256, netHeight, 1.f / 255.f, 0.f, net.input());
         net.run();
-        return std::vector<float>(net.output(), net.output() + 256 * 256);
+        return std::vector<float>(net.output(), net.output() + 256 * netHeight);
     }
 
     // Pixels whose whole neighbourhood of `radius` has mask bytes matching `test`.
@@ -59,7 +77,9 @@ struct PersonEndToEnd : ::testing::Test {
         return area;
     }
 
-    PersonFrameDriver driver;
+    std::vector<uint8_t> sample;
+    int sampleWidth = 0, sampleHeight = 0;
+    std::unique_ptr<PersonFrameDriver> driver;
     int width = 0, height = 0;
     std::vector<uint8_t> picture;
     std::vector<uint8_t> mask;
@@ -67,33 +87,43 @@ struct PersonEndToEnd : ::testing::Test {
 };
 
 TEST_F(PersonEndToEnd, RefinedMaskCoversThePersonTheNetworkFinds) {
-    const std::vector<float> net = networkMask();
-    size_t both = 0, either = 0, person = 0;
-    for (int y = 0; y < maskHeight; ++y)
-        for (int x = 0; x < maskWidth; ++x) {
-            const bool ours = mask[size_t(y) * maskWidth + x] >= 128;
-            const bool theirs = net[size_t(y * 256 / maskHeight) * 256 + x * 256 / maskWidth] >= 0.5f;
-            both += ours && theirs;
-            either += ours || theirs;
-            person += theirs;
-        }
-    // The sample's person fills a good part of the frame; an empty or full mask fails here.
-    ASSERT_GT(person, mask.size() / 5);
-    ASSERT_LT(person, mask.size() * 4 / 5);
-    const double iou = double(both) / double(either);
-    EXPECT_GE(iou, 0.9) << both << " of " << either;
-    std::printf("intersection over union %.4f\n", iou);
+    const struct {
+        int width, height, netHeight;
+    } cases[] = {{512, 512, 256}, {1280, 720, 144}};  // the square network, then the landscape one
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
+        analyse(c.width, c.height);
+        ASSERT_EQ(maskWidth, c.width);
+        ASSERT_EQ(maskHeight, c.height);
+        const std::vector<float> net = networkMask(c.netHeight);
+        size_t both = 0, either = 0, person = 0;
+        for (int y = 0; y < maskHeight; ++y)
+            for (int x = 0; x < maskWidth; ++x) {
+                const bool ours = mask[size_t(y) * maskWidth + x] >= 128;
+                const bool theirs = net[size_t(y * c.netHeight / maskHeight) * 256 + x * 256 / maskWidth] >= 0.5f;
+                both += ours && theirs;
+                either += ours || theirs;
+                person += theirs;
+            }
+        // The sample's person fills a good part of the frame; an empty or full mask fails here.
+        ASSERT_GT(person, mask.size() / 5);
+        ASSERT_LT(person, mask.size() * 4 / 5);
+        const double iou = double(both) / double(either);
+        EXPECT_GE(iou, 0.9) << both << " of " << either;
+        std::printf("%dx%d: intersection over union %.4f\n", c.width, c.height, iou);
 
-    const fx::SubjectInfo& info = driver.subject().info();
-    EXPECT_TRUE(info.hasPerson);
-    EXPECT_FALSE(info.inputHasAlpha);
+        const fx::SubjectInfo& info = driver->subject().info();
+        EXPECT_TRUE(info.hasPerson);
+        EXPECT_FALSE(info.inputHasAlpha);
+    }
 }
 
 TEST_F(PersonEndToEnd, PersonBiasRecoloursThePersonAndOnlyLowersTheRoomsBrightCut) {
-    const std::vector<uint8_t> biased = driver.output();
-    ASSERT_TRUE(driver.setParameter(fx::e2e::kPersonBias, 0.f));
-    ASSERT_TRUE(driver.frame());
-    const std::vector<uint8_t> plain = driver.output();
+    analyse(sampleWidth, sampleHeight);
+    const std::vector<uint8_t> biased = driver->output();
+    ASSERT_TRUE(driver->setParameter(fx::e2e::kPersonBias, 0.f));
+    ASSERT_TRUE(driver->frame());
+    const std::vector<uint8_t> plain = driver->output();
 
     // Away from the mask's edge by more than a cell, so each cell centre lies on the same side.
     const std::vector<bool> person = steadyArea(6, [](uint8_t m) { return m == 255; });
