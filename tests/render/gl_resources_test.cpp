@@ -68,6 +68,45 @@ TEST(Texture, UploadsTightRowsAndReleasesTwiceSafely) {
     rgba8.release();
 }
 
+// Two texels in the pixel format and type each internal format uploads from;
+// a wrong pairing reads the data as something else.
+TEST(Texture, UploadsInTheFormatOfItsInternalFormatUnlessOverridden) {
+    ASSERT_GL_CONTEXT();
+    const uint8_t bytes[8] = {51, 102, 153, 204, 0, 255, 102, 51};
+    // 0.25, 0.5, 0.75, 1, 0.125, 1.5, 2, 0
+    const uint16_t halves[8] = {0x3400, 0x3800, 0x3A00, 0x3C00, 0x3000, 0x3E00, 0x4000, 0x0000};
+    const float floats[8] = {0.75f, 0.5f, 0.25f, 0.125f, 1.f, 2.f, 3.f, 4.f};
+    struct Case {
+        const char* what;
+        GLenum internalFormat;
+        const void* data;
+        GLenum formatOverride, typeOverride;
+        std::vector<float> want;  // both texels, RGBA as read back
+    } cases[] = {
+        {"R8", GL_R8, bytes, 0, 0, {0.2f, 0, 0, 1, 0.4f, 0, 0, 1}},
+        {"RG8", GL_RG8, bytes, 0, 0, {0.2f, 0.4f, 0, 1, 0.6f, 0.8f, 0, 1}},
+        {"R16F", GL_R16F, halves, 0, 0, {0.25f, 0, 0, 1, 0.5f, 0, 0, 1}},
+        {"R32F", GL_R32F, floats, 0, 0, {0.75f, 0, 0, 1, 0.5f, 0, 0, 1}},
+        {"RG16F", GL_RG16F, halves, 0, 0, {0.25f, 0.5f, 0, 1, 0.75f, 1, 0, 1}},
+        {"RGBA16F", GL_RGBA16F, halves, 0, 0, {0.25f, 0.5f, 0.75f, 1, 0.125f, 1.5f, 2, 0}},
+        {"RGBA8", GL_RGBA8, bytes, 0, 0, {0.2f, 0.4f, 0.6f, 0.8f, 0, 1, 0.4f, 0.2f}},
+        {"format override", GL_RGBA8, bytes, GL_BGRA, 0, {0.6f, 0.4f, 0.2f, 0.8f, 0.4f, 1, 0, 0.2f}},
+        {"type override", GL_RGBA16F, floats, 0, GL_FLOAT, {0.75f, 0.5f, 0.25f, 0.125f, 1, 2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        fx::Texture t;
+        EXPECT_TRUE(t.allocate(2, 1, c.internalFormat, false, false, c.data, c.formatOverride, c.typeOverride))
+            << c.what;
+        EXPECT_EQ(t.internalFormat, uint32_t(c.internalFormat)) << c.what;
+        std::vector<float> got(8);
+        glBindTexture(GL_TEXTURE_2D, t.id);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, got.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+        for (int i = 0; i < 8; ++i) EXPECT_NEAR(got[i], c.want[i], 1e-3f) << c.what << " value " << i;
+        t.release();
+    }
+}
+
 TEST(Fbo, NewTargetIsTransparentBlackAndRestoresBinding) {
     ASSERT_GL_CONTEXT();
     fx::Fbo outer, target;
