@@ -71,6 +71,11 @@ const CFFGLPluginManager* paramSource(void* instance) {
 
 FFMixed instantiate(const FFGLViewportStruct* viewport) {
     if (!viewport) return kFail;
+    {
+        // Room for the entry first, so nothing can throw once InitGL has made GL objects.
+        std::lock_guard<std::mutex> lock(gMutex);
+        gInstances.reserve(gInstances.size() + 1);
+    }
     CFFGLPlugin* plugin = createInstance();
     if (!plugin) return kFail;
     // Every registered parameter starts at its registered default.
@@ -266,8 +271,13 @@ bool isInstanceCode(FFUInt32 code) {
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) FFMixed plugMain(FFUInt32 code, FFMixed input, void* instance) {
-    if (!isInstanceCode(code)) return globalCall(code, input, instance);
-    CFFGLPlugin* plugin = liveInstance(instance);
-    if (!plugin) return code == FF_GET_PARAMETER_DISPLAY ? pointerResult(nullptr) : kFail;
-    return instanceCall(code, input, plugin);
+    // An exception must not unwind into the host's C frames: that ends the host.
+    try {
+        if (!isInstanceCode(code)) return globalCall(code, input, instance);
+        CFFGLPlugin* plugin = liveInstance(instance);
+        if (!plugin) return code == FF_GET_PARAMETER_DISPLAY ? pointerResult(nullptr) : kFail;
+        return instanceCall(code, input, plugin);
+    } catch (...) {
+        return kFail;
+    }
 }

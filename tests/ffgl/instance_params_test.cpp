@@ -74,9 +74,10 @@ TEST_F(InstanceParams, ClampsOptionsAndSlidersAndRefusesNonFinite) {
     }
     const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                          -std::numeric_limits<float>::infinity()};
+    ASSERT_EQ(set(Mix, 0.5f), FF_SUCCESS);
     for (float v : bad) {
         EXPECT_EQ(set(Mix, v), FF_FAIL);
-        EXPECT_EQ(get(Mix), 0.f);
+        EXPECT_EQ(get(Mix), 0.5f);
     }
     EXPECT_EQ(set(11, 0.5f), FF_FAIL);
     EXPECT_EQ(module.call(FF_GET_PARAMETER, 11u, instance).UIntValue, FF_FAIL);

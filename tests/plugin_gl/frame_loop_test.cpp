@@ -4,6 +4,7 @@
 #include "plugin/fx_plugin.h"
 #include "plugin/log.h"
 #include "render/fbo.h"
+#include "render/gl_state.h"
 #include "render/pass_effect.h"
 #include "render/texture.h"
 #include "tests/plugin_gl/module_fixture.h"
@@ -11,10 +12,17 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <new>
+
+extern "C" FFMixed plugMain(FFUInt32 code, FFMixed input, void* instance);
 
 struct FxPluginTestAccess {
     static void useClock(FxPlugin& p, double (*clock)()) { p.readClock = clock; }
     static void useLook(FxPlugin& p, fx::Effect* look) { p.effect.reset(look); }
+    static void replaceLiveLook(FxPlugin& p, fx::Effect* look) {
+        p.effect->deInitGL();
+        p.effect.reset(look);
+    }
     static fx::Subject& subject(FxPlugin& p) { return p.subject; }
     static uint32_t whiteMask(FxPlugin& p) { return p.whiteMask.id; }
 };
@@ -251,6 +259,30 @@ TEST_F(FrameLoop, FlashFollowsThePluginClock) {
     const int black = countBlack(10.8, 1.f);
     EXPECT_GT(black, 0);
     EXPECT_LT(black, kSize * kSize);
+}
+
+struct ThrowingLook : RecordingLook {
+    void render(const fx::FrameInfo&) override { throw std::bad_alloc(); }
+};
+
+FFMixed pointerArg(void* p) {
+    FFMixed m;
+    m.PointerValue = p;
+    return m;
+}
+
+// An exception inside a host call fails that call; it never unwinds into the host.
+TEST_F(FrameLoop, ExceptionsStopAtPlugMain) {
+    FFGLViewportStruct viewport = {0, 0, kSize, kSize};
+    void* instance = plugMain(FF_INSTANTIATE_GL, pointerArg(&viewport), nullptr).PointerValue;
+    ASSERT_NE(instance, nullptr);
+    ASSERT_NE(instance, reinterpret_cast<void*>(uintptr_t(FF_FAIL)));
+    auto* look = new ThrowingLook;
+    look->wantsPerson = false;
+    FxPluginTestAccess::replaceLiveLook(*static_cast<FxPlugin*>(static_cast<CFFGLPlugin*>(instance)), look);
+    EXPECT_EQ(plugMain(FF_PROCESS_OPENGL, pointerArg(&record), instance).UIntValue, FF_FAIL);
+    EXPECT_EQ(plugMain(FF_DEINSTANTIATE_GL, pointerArg(nullptr), instance).UIntValue, FF_SUCCESS);
+    fx::resetGlState();
 }
 
 }  // namespace

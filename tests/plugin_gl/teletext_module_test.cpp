@@ -5,8 +5,11 @@
 #include "host/gl_state_check.h"
 #include "host/pixel_ops.h"
 
+#include <chrono>
 #include <initializer_list>
+#include <map>
 #include <memory>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -275,6 +278,37 @@ TEST_F(TeletextModule, ManyInstancesComeAndGoInAnyOrder) {
     live.clear();
     add(0.52f);
     drawAll();
+}
+
+// Every GL name of each kind that exists on the context now.
+std::map<std::string, std::vector<GLuint>> liveGlNames() {
+    std::map<std::string, std::vector<GLuint>> names;
+    for (GLuint id = 1; id < 4096; ++id) {
+        if (glIsTexture(id)) names["texture"].push_back(id);
+        if (glIsBuffer(id)) names["buffer"].push_back(id);
+        if (glIsFramebuffer(id)) names["framebuffer"].push_back(id);
+        if (glIsVertexArray(id)) names["vertex array"].push_back(id);
+        if (glIsProgram(id)) names["program"].push_back(id);
+        if (glIsShader(id)) names["shader"].push_back(id);
+    }
+    return names;
+}
+
+TEST_F(TeletextModule, DeinstantiateReleasesEveryGlObject) {
+    const auto before = liveGlNames();
+    const int w = 64, h = 48;
+    std::string error;
+    ASSERT_TRUE(plugin->instantiate(w, h, error)) << error;
+    const std::vector<uint8_t> picture = solid(w, h, 128, 100, 90);
+    ASSERT_TRUE(plugin->setInput(w, h, picture.data()));
+    // Analysed frames (readbacks, worker results, refined mask), then bypass frames.
+    for (float mix : {1.f, 1.f, 1.f, 1.f, 0.f}) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        ASSERT_TRUE(plugin->setParameter(kMix, mix));
+        ASSERT_TRUE(plugin->processFrame());
+    }
+    plugin.reset();
+    EXPECT_EQ(liveGlNames(), before);
 }
 
 }  // namespace
