@@ -95,6 +95,18 @@ TEST_F(InstanceParams, InstanceScopedAnswers) {
     EXPECT_EQ(module.call(FF_RESIZE, &resized, instance).UIntValue, FF_SUCCESS);
     EXPECT_EQ(module.call(FF_CONNECT, 0u, instance).UIntValue, FF_SUCCESS);
     EXPECT_EQ(module.call(FF_DISCONNECT, 0u, instance).UIntValue, FF_SUCCESS);
+
+    SetBeatinfoStruct beat = {128.f, 0.5f};
+    SetHostinfoStruct host = {"test host", "1.0"};
+    SetParameterElementValueStruct element = {Person, 1, fx::ffMixedFloat(5.f)};
+    ParamEventsStruct events = {0, nullptr};
+    EXPECT_EQ(module.call(FF_SET_BEAT_INFO, &beat, instance).UIntValue, FF_SUCCESS);
+    EXPECT_EQ(module.call(FF_SET_HOST_INFO, &host, instance).UIntValue, FF_SUCCESS);
+    EXPECT_EQ(module.call(FF_SET_SAMPLE_RATE, 48000u, instance).UIntValue, FF_SUCCESS);
+    EXPECT_EQ(module.call(FF_GET_PARAM_EVENTS, &events, instance).UIntValue, FF_SUCCESS);
+    EXPECT_EQ(module.call(FF_SET_PARAMETER_ELEMENT_VALUE, &element, instance).UIntValue, FF_FAIL);
+    EXPECT_EQ(module.call(FF_ENABLE_PLUGIN_CAP, 5u, instance).UIntValue, FF_FAIL);
+    EXPECT_EQ(module.call(FF_GET_PARAM_VISIBILITY, Mix, instance).UIntValue, 1u);
 }
 
 }  // namespace

@@ -111,6 +111,18 @@ TEST_F(ModuleInfo, RefusesOldInitialiseUnknownCodesAndBadArguments) {
     EXPECT_EQ(module.call(FF_INSTANTIATE_GL, nullptr).UIntValue, FF_FAIL);
 }
 
+TEST_F(ModuleInfo, UsageVisibilityShortNameAndThumbnail) {
+    for (FFUInt32 index = 0; index < 11; ++index) {
+        EXPECT_EQ(module.call(FF_GET_PARAMETER_USAGE, index).UIntValue, 0u) << index;
+        EXPECT_EQ(module.call(FF_GET_PARAM_VISIBILITY, index).UIntValue, 1u) << index;
+    }
+    EXPECT_EQ(module.call(FF_GET_PARAMETER_USAGE, 11u).UIntValue, FF_FAIL);
+    EXPECT_EQ(module.call(FF_GET_PLUGIN_SHORT_NAME, 0u).PointerValue, nullptr);
+    uint32_t rgba[4];
+    GetThumbnailStruct thumbnail = {2, 2, rgba};
+    EXPECT_EQ(module.call(FF_GET_THUMBNAIL, &thumbnail).UIntValue, FF_FAIL);
+}
+
 TEST_F(ModuleInfo, InstanceCodesRejectNullAndForeignInstances) {
     int foreign = 0;
     SetParameterStruct set = {0, fx::ffMixedFloat(0.5f)};
