@@ -4,7 +4,9 @@ namespace fx {
 
 // Broadcast colour bits: red 1, green 2, blue 4. The person mask lifts the
 // person's luma into its own range and raises the bright cut on the person,
-// so person and room land in different palette levels.
+// so person and room land in different palette levels. Partial cells at the
+// right edge centre outside the frame: their colour is read half a texel
+// inside, since the frame's edge is the seam to a padded texture's spare texels.
 const char kTeletextBody[] =
     "\n"
     "vec3 tt( int i )\n"
@@ -29,7 +31,8 @@ const char kTeletextBody[] =
     "\tvec2 cell = floor( tp / cs );\n"
     "\tvec2 cc = ( cell + 0.5 ) * cs;\n"
     "\tvec2 cuv = vec2( cc.x / uRes.x, ( uRes.y - cc.y ) / uRes.y );\n"
-    "\tvec3 c = srcRGB( cuv );\n"
+    "\tvec2 edge = 0.5 / ( vec2( textureSize( uIn, 0 ) ) * uMax );\n"
+    "\tvec3 c = srcRGB( clamp( cuv, edge, 1.0 - edge ) );\n"
     "\tfloat l = fxLuma( c );\n"
     "\tfloat m = person( cuv );\n"
     "\tif ( uPerson > 0.5 ) l = mix( l, 0.15 + 0.85 * autoLevel( l, uPLum ), m * uP[ 6 ] );\n"

@@ -61,17 +61,22 @@ struct TeletextLook : ::testing::Test {
         input.release();
         mask.release();
     }
-    // grey(tx, ty) gives the opaque input's grey at the texel centred on (tx, ty) from the top-left.
+    // grey(tx, ty) gives the opaque input's grey at the texel centred on (tx, ty)
+    // from the top-left; texels beyond the frame in a wider texture are magenta.
     template <typename Grey>
-    void setInput(Grey grey) {
-        std::vector<uint8_t> px(size_t(kW) * kH * 4, 255);
+    void setInput(Grey grey, int hardwareWidth = kW) {
+        std::vector<uint8_t> px(size_t(hardwareWidth) * kH * 4, 255);
         for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x) {
-                uint8_t* p = &px[(size_t(y) * kW + x) * 4];
-                p[0] = p[1] = p[2] = grey(x + 0.5f, kH - (y + 0.5f));
+            for (int x = 0; x < hardwareWidth; ++x) {
+                uint8_t* p = &px[(size_t(y) * hardwareWidth + x) * 4];
+                if (x < kW)
+                    p[0] = p[1] = p[2] = grey(x + 0.5f, kH - (y + 0.5f));
+                else
+                    p[1] = 0;
             }
-        ASSERT_TRUE(input.allocate(kW, kH, GL_RGBA8, true, false, px.data()));
+        ASSERT_TRUE(input.allocate(hardwareWidth, kH, GL_RGBA8, true, false, px.data()));
         f.inputTexture = input.id;
+        f.uvMax[0] = float(kW) / float(hardwareWidth);
     }
     std::vector<uint8_t> draw() {
         look->render(f);
@@ -123,6 +128,17 @@ TEST_F(TeletextLook, EveryPixelOfACellShowsItsCentre) {
     EXPECT_GT(checked, kW * kH * 9 / 10);
     EXPECT_GT((partial[{true, false}]), 0) << "right column of partial cells";
     EXPECT_GT((partial[{false, true}]), 0) << "bottom row of partial cells";
+}
+
+// The partial cells at the right edge centre beyond it; in a padded input
+// texture the frame's edge is where the spare texels begin.
+TEST_F(TeletextLook, PaddingBeyondTheFrameNeverShowsInEdgeCells) {
+    setInput([](float, float) -> uint8_t { return 200; }, 256);
+    params[1] = 1.f;  // "Full 8 Colours": grey is white, any magenta would show
+    const std::vector<uint8_t> px = draw();
+    const float white[3] = {0.92f, 0.92f, 0.92f};
+    for (int row = 0; row < kH; ++row)
+        for (int x = 0; x < kW; ++x) ASSERT_TRUE(is(px, x, row, white)) << "pixel " << x << ", " << row;
 }
 
 // Blocks of 4 x 3 cells from the top-left flash together, black in the
