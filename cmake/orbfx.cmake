@@ -17,8 +17,9 @@ function(orbfx_library name)
 endfunction()
 
 # orbfx_gtest(NAME LIBS ... [LABELS ...]): one test program of every *_test.cpp
-# in the calling folder, registered with CTest. Label "threads" marks programs
-# that the sanitizer build runs too.
+# in the calling folder, registered with CTest under the label NAME. LABELS
+# threads marks programs that the sanitizer build runs too: their label becomes
+# NAME:threads (one label, as discovered tests take a single value).
 function(orbfx_gtest name)
   cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
@@ -30,9 +31,11 @@ function(orbfx_gtest name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
   target_compile_definitions(${name} PRIVATE
     ORBFX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ORBFX_BUILD_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    WORKING_DIRECTORY ${CMAKE_BINARY_DIR} PROPERTIES LABELS "${name};${ARG_LABELS}")
+  set(label ${name})
   if("threads" IN_LIST ARG_LABELS)
+    set(label ${name}:threads)
     add_dependencies(threaded_tests ${name})
   endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR} PROPERTIES LABELS ${label})
 endfunction()
