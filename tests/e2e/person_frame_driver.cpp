@@ -11,13 +11,11 @@
 
 struct FxPluginTestAccess {
     static void useClock(FxPlugin& p, double (*clock)()) { p.readClock = clock; }
-    static const fx::Subject& subject(const FxPlugin& p) { return p.subject; }
+    static fx::Subject& subject(FxPlugin& p) { return p.subject; }
 };
 
 namespace fx::e2e {
 namespace {
-
-constexpr double kFrameSeconds = 1.0 / 60.0;
 
 double gNow = 0.0;
 double driverClock() { return gNow; }
@@ -80,8 +78,8 @@ bool PersonFrameDriver::setParameter(FFUInt32 index, float value) {
     return plugin->SetFloatParameter(index, value) == FF_SUCCESS;
 }
 
-bool PersonFrameDriver::frame() {
-    gNow += kFrameSeconds;
+bool PersonFrameDriver::frame(double seconds) {
+    gNow += seconds;
     ProcessOpenGLStruct record = {1, inputs, host.fbo};
     host.bind(0);
     glViewport(0, 0, picWidth, picHeight);
@@ -99,6 +97,7 @@ bool PersonFrameDriver::framesUntilPerson(int maxFrames) {
 }
 
 const Subject& PersonFrameDriver::subject() const { return FxPluginTestAccess::subject(*plugin); }
+Subject& PersonFrameDriver::subject() { return FxPluginTestAccess::subject(*plugin); }
 
 std::vector<uint8_t> PersonFrameDriver::output() const {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, host.fbo);

@@ -28,13 +28,14 @@ public:
     // input texture at the picture's size and initialises the plugin's GL.
     bool start(const std::vector<uint8_t>& rgba, int width, int height, std::string& error);
     bool setParameter(FFUInt32 index, float value);
-    // One frame, the clock one sixtieth of a second on.
-    bool frame();
+    // One frame, the clock `seconds` on (0 holds it, which also holds back new captures).
+    bool frame(double seconds = 1.0 / 60.0);
     // Frames with a short sleep after each, until the look is handed a person
     // found by the analysis. False when none arrives within maxFrames.
     bool framesUntilPerson(int maxFrames);
 
     const Subject& subject() const;
+    Subject& subject();
     int width() const { return picWidth; }
     int height() const { return picHeight; }
     // The host framebuffer as drawn (premultiplied RGBA8), top row first.
