@@ -4,4 +4,3 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh
 ./build/ffgl-host render build/VJOrbFX_Teletext.so --in samples/astronaut.png --out astronaut-teletext.png --frames 60
-echo "wrote astronaut-teletext.png"
