@@ -27,4 +27,12 @@ void flipRows(std::vector<uint8_t>& pixels, size_t rowBytes) {
                          pixels.begin() + bottom * rowBytes);
 }
 
+std::vector<uint8_t> stretchPicture(const std::vector<uint8_t>& rgba, int w, int h, int outW, int outH) {
+    std::vector<uint8_t> out(size_t(outW) * outH * 4);
+    for (int y = 0; y < outH; ++y)
+        for (int x = 0; x < outW; ++x)
+            std::copy_n(&rgba[(size_t(y * h / outH) * w + x * w / outW) * 4], 4, &out[(size_t(y) * outW + x) * 4]);
+    return out;
+}
+
 }  // namespace fx

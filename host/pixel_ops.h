@@ -12,5 +12,7 @@ void premultiply(std::vector<uint8_t>& rgba);
 void unpremultiply(std::vector<uint8_t>& rgba);
 // Reverses the row order of tightly packed rows of rowBytes each.
 void flipRows(std::vector<uint8_t>& pixels, size_t rowBytes);
+// Nearest-neighbour resize of RGBA8 from w x h to outW x outH.
+std::vector<uint8_t> stretchPicture(const std::vector<uint8_t>& rgba, int w, int h, int outW, int outH);
 
 }  // namespace fx

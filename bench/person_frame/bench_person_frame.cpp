@@ -18,6 +18,7 @@
 #include "host/ffgl_module.h"
 #include "host/hosted_instance.h"
 #include "host/picture_io.h"
+#include "host/pixel_ops.h"
 
 namespace {
 
@@ -28,14 +29,6 @@ constexpr FFUInt32 kPersonParam = 9;
 constexpr float kAuto = 0.f, kInputAlpha = 2.f, kWholeFrame = 3.f;
 constexpr auto kFrameInterval = std::chrono::microseconds(16667);
 constexpr int kWarmUpFrames = 60;  // the worker loads its networks and settles
-
-std::vector<uint8_t> stretch(const std::vector<uint8_t>& rgba, int w, int h, int outW, int outH) {
-    std::vector<uint8_t> out(size_t(outW) * outH * 4);
-    for (int y = 0; y < outH; ++y)
-        for (int x = 0; x < outW; ++x)
-            std::copy_n(&rgba[(size_t(y * h / outH) * w + x * w / outW) * 4], 4, &out[(size_t(y) * outW + x) * 4]);
-    return out;
-}
 
 struct Figures {
     double median = 0, p90 = 0;
@@ -87,7 +80,7 @@ int main(int argc, char** argv) {
                  {"\"Input Alpha\" (alpha mask, worker idle)", 0.6f, kInputAlpha},
                  {"\"Auto\" (worker analysing)", 0.6f, kAuto}};
     for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
-        const std::vector<uint8_t> input = stretch(picture, pw, ph, width, height);
+        const std::vector<uint8_t> input = fx::stretchPicture(picture, pw, ph, width, height);
         std::printf("%dx%d\n", width, height);
         for (const auto& m : modes) {
             // A fresh instance each time, so no worker lingers from the mode before.

@@ -13,6 +13,7 @@
 
 #include "host/egl_context.h"
 #include "host/picture_io.h"
+#include "host/pixel_ops.h"
 #include "tests/e2e/person_frame_driver.h"
 
 namespace {
@@ -44,15 +45,6 @@ FrameTimes measure(fx::e2e::PersonFrameDriver& driver, int frames, double step) 
     return {median(call), median(finished)};
 }
 
-// The sample stretched to width x height, nearest neighbour.
-std::vector<uint8_t> resized(const std::vector<uint8_t>& src, int sw, int sh, int w, int h) {
-    std::vector<uint8_t> out(size_t(w) * h * 4);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            std::copy_n(&src[(size_t(y * sh / h) * sw + size_t(x * sw / w)) * 4], 4, &out[(size_t(y) * w + x) * 4]);
-    return out;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,7 +65,7 @@ int main(int argc, char** argv) {
     std::printf("%-10s %20s %20s %14s\n", "size", "worker analysing", "worker waiting", "ratio");
     for (auto [w, h] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
         fx::e2e::PersonFrameDriver driver;
-        if (!driver.start(resized(sample, sw, sh, w, h), w, h, error) || !driver.framesUntilPerson(600)) {
+        if (!driver.start(fx::stretchPicture(sample, sw, sh, w, h), w, h, error) || !driver.framesUntilPerson(600)) {
             std::fprintf(stderr, "bench-worker-overlap: %s\n", error.empty() ? "no person found" : error.c_str());
             return 1;
         }

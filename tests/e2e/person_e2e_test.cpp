@@ -3,6 +3,7 @@
 #include "analysis/network_input.h"
 #include "analysis/picture_squeeze.h"
 #include "host/picture_io.h"
+#include "host/pixel_ops.h"
 #include "nn/model.h"
 #include "nn/net.h"
 #include "tests/e2e/person_frame_driver.h"
@@ -21,15 +22,6 @@ using fx::e2e::PersonFrameDriver;
 // Hang guard only: the worker analyses a frame in milliseconds.
 constexpr int kMaxFrames = 20000;
 
-// Nearest-neighbour resize of straight RGBA8.
-std::vector<uint8_t> stretch(const std::vector<uint8_t>& rgba, int w, int h, int outW, int outH) {
-    std::vector<uint8_t> out(size_t(outW) * outH * 4);
-    for (int y = 0; y < outH; ++y)
-        for (int x = 0; x < outW; ++x)
-            std::copy_n(&rgba[(size_t(y * h / outH) * w + x * w / outW) * 4], 4, &out[(size_t(y) * outW + x) * 4]);
-    return out;
-}
-
 struct PersonEndToEnd : ::testing::Test {
     void SetUp() override {
         ASSERT_GL_CONTEXT();
@@ -41,7 +33,7 @@ struct PersonEndToEnd : ::testing::Test {
     void analyse(int w, int h) {
         width = w;
         height = h;
-        picture = stretch(sample, sampleWidth, sampleHeight, w, h);
+        picture = fx::stretchPicture(sample, sampleWidth, sampleHeight, w, h);
         driver.reset();  // one driver at a time
         driver = std::make_unique<PersonFrameDriver>();
         std::string error;
