@@ -15,6 +15,7 @@
 #include "analysis/picture_squeeze.h"
 #include "analysis/subject.h"
 #include "host/picture_io.h"
+#include "host/pixel_ops.h"
 #include "tests/render/gl_test_context.h"
 
 namespace {
@@ -106,9 +107,8 @@ struct Astronaut {
     std::vector<uint8_t> rgba;
     Astronaut() { fx::readPicture(ORBFX_SOURCE_DIR "/samples/astronaut.png", w, h, rgba); }
     std::vector<uint8_t> bottomUp() const {
-        std::vector<uint8_t> px(rgba.size());
-        const size_t row = size_t(w) * 4;
-        for (int y = 0; y < h; ++y) std::copy_n(&rgba[y * row], row, &px[(h - 1 - y) * row]);
+        std::vector<uint8_t> px = rgba;
+        fx::flipRows(px, size_t(w) * 4);
         return px;
     }
 };

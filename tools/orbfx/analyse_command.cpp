@@ -10,6 +10,7 @@
 #include "analysis/picture_squeeze.h"
 #include "analysis/subject_sizes.h"
 #include "host/picture_io.h"
+#include "host/pixel_ops.h"
 #include "tools/orbfx/commands.h"
 
 namespace {
@@ -93,10 +94,8 @@ int runAnalyseCommand(int argc, char** argv) {
 
     if (maskPath) {
         // The mask is bottom row first, picture files top row first.
-        std::vector<uint8_t> topFirst(result.maskBytes.size());
-        for (int r = 0; r < frame.height; ++r)
-            std::memcpy(&topFirst[size_t(r) * frame.width],
-                        &result.maskBytes[size_t(frame.height - 1 - r) * frame.width], frame.width);
+        std::vector<uint8_t> topFirst = result.maskBytes;
+        fx::flipRows(topFirst, size_t(frame.width));
         if (!fx::writePng(maskPath, frame.width, frame.height, 1, topFirst.data())) {
             std::fprintf(stderr, "orbfx analyse: cannot write '%s'\n", maskPath);
             return 1;
