@@ -1,7 +1,6 @@
 // orbfx net run / bench: one network of the plugin on a file or in a timing loop.
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/mask_bytes.h"
 #include "host/picture_io.h"
 #include "nn/kernel_path.h"
 #include "nn/net.h"
@@ -137,8 +137,7 @@ bool writeMaskPng(const std::string& path, const fx::Net& net) {
     const fx::TensorShape& s = net.shapes()[net.outputIndex()];
     const auto& mask = net.tensors()[net.outputIndex()];
     std::vector<uint8_t> grey(mask.size());
-    for (size_t i = 0; i < mask.size(); ++i)
-        grey[i] = static_cast<uint8_t>(std::lround(std::min(std::max(mask[i], 0.0f), 1.0f) * 255.0f));
+    for (size_t i = 0; i < mask.size(); ++i) grey[i] = fx::maskByte(mask[i]);
     return fx::writePng(path, s.w, s.h, 1, grey.data());
 }
 
