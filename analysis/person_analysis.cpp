@@ -8,15 +8,12 @@
 #include "analysis/network_input.h"
 #include "analysis/person_geometry.h"
 #include "analysis/person_regions.h"
+#include "analysis/subject_sizes.h"
 #include "nn/model.h"
 
 namespace fx {
 
 namespace {
-
-constexpr int kFrameWidth = 256;
-constexpr int kLandscapeHeight = 144;
-constexpr int kSquareHeight = 256;
 
 void ensureLoaded(Net& net, const Model& model) {
     if (!net.isLoaded() && !net.load(model)) throw std::runtime_error("network tables broken");
@@ -29,15 +26,15 @@ PersonAnalysis::PersonAnalysis() : anchors(makeFaceAnchors()) {}
 void PersonAnalysis::analyse(const WorkerFrame& frame, WorkerResult& result) {
     const int w = frame.width;
     const int h = frame.height;
-    if (w != kFrameWidth || (h != kLandscapeHeight && h != kSquareHeight))
+    if (w != kNetworkWidth || (h != kLandscapeNetworkHeight && h != kSquareNetworkHeight))
         throw std::invalid_argument("analysis frame of an unexpected size");
     const size_t n = static_cast<size_t>(w) * h;
     const size_t cropBytes = frame.hasFaceCrop ? size_t(kFaceCropSize) * kFaceCropSize * 4 : 0;
     if (frame.pixels.size() < n * 4 + cropBytes)
         throw std::invalid_argument("analysis frame shorter than its size");
 
-    Net& net = h == kLandscapeHeight ? landscape : square;
-    ensureLoaded(net, h == kLandscapeHeight ? kSegmentationLandscapeModel : kSegmentationModel);
+    Net& net = h == kLandscapeNetworkHeight ? landscape : square;
+    ensureLoaded(net, h == kLandscapeNetworkHeight ? kSegmentationLandscapeModel : kSegmentationModel);
     const int alphaCount = fillNetworkInput(frame.pixels.data(), w, h, 1.f / 255.f, 0.f, net.input());
     net.run();
     mask.assign(net.output(), net.output() + n);

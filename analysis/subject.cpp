@@ -17,7 +17,7 @@ namespace fx {
 namespace {
 
 constexpr int32_t kFace = kFaceCropSize;
-constexpr GLsizeiptr kSlotBytes = 256 * 256 * 4 + kFace * kFace * 4;
+constexpr GLsizeiptr kSlotBytes = kNetworkWidth * kSquareNetworkHeight * 4 + kFace * kFace * 4;
 constexpr double kCaptureInterval = 1.0 / 30.0;
 
 void setInt(Program& p, const char* name, int v) {
@@ -56,7 +56,7 @@ bool Subject::initGL() {
         return false;
     const uint8_t white = 255;
     whiteMask.allocate(1, 1, GL_R8, true, false, &white);
-    lowMask.allocate(256, 144, GL_R8, true, false);
+    lowMask.allocate(kNetworkWidth, kLandscapeNetworkHeight, GL_R8, true, false);
     GLuint buffers[3];
     glGenBuffers(3, buffers);
     for (int i = 0; i < 3; ++i) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "analysis/subject_info.h"
+#include "analysis/subject_sizes.h"
 #include "analysis/subject_worker.h"
 #include "render/fbo.h"
 #include "render/program.h"
@@ -75,8 +76,8 @@ private:
     ReadbackSlot slots[3];
     double lastCaptureTime = -1.0;
     bool glReady = false;
-    int32_t downWidth = 256;
-    int32_t downHeight = 144;
+    int32_t downWidth = kNetworkWidth;
+    int32_t downHeight = kLandscapeNetworkHeight;
 
     uint64_t consumedSeq = 0;
     SubjectInfo target;

@@ -5,11 +5,13 @@
 namespace fx {
 
 constexpr int32_t kNetworkWidth = 256;
+constexpr int32_t kLandscapeNetworkHeight = 144;
+constexpr int32_t kSquareNetworkHeight = 256;
 
 // The network-size copy: 256 x 144 for frames at least 1.3 times as wide as tall, else 256 x 256.
 inline int32_t networkHeightFor(int32_t width, int32_t height) {
     const float aspect = static_cast<float>(width) / static_cast<float>(height > 1 ? height : 1);
-    return aspect >= 1.3f ? 144 : 256;
+    return aspect >= 1.3f ? kLandscapeNetworkHeight : kSquareNetworkHeight;
 }
 
 // The refined mask: at most 1280 on the long side, never enlarged, same aspect.
