@@ -87,8 +87,6 @@ public:
     virtual FFResult Disconnect() { return FF_SUCCESS; }
     virtual FFResult Resize(const FFGLViewportStruct* viewport);
 
-    const FFGLViewportStruct& GetViewport() const { return currentViewport; }
-
 protected:
     FFGLViewportStruct currentViewport = {0, 0, 0, 0};
     double hostTime = 0.0;
