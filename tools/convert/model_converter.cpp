@@ -23,6 +23,10 @@ std::string describe(const TensorShape& s) {
            std::to_string(s.c);
 }
 
+int32_t littleEndianInt32(const uint8_t* p) {
+    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+}
+
 // SAME gives ceil(in / stride); VALID gives floor((in - kernel) / stride) + 1.
 int32_t paddedSize(int32_t in, int32_t kernel, int32_t stride, bool same) {
     return same ? (in + stride - 1) / stride : (in - kernel) / stride + 1;
@@ -134,9 +138,7 @@ private:
         if (t.type != TfInt32 || bytes.size() != size_t(elementCount(t.shape)) * 4)
             fail("'" + t.name + "' is not an int32 constant");
         std::vector<int32_t> v(bytes.size() / 4);
-        for (size_t i = 0; i < v.size(); ++i)
-            v[i] = int32_t(uint32_t(bytes[4 * i]) | uint32_t(bytes[4 * i + 1]) << 8 | uint32_t(bytes[4 * i + 2]) << 16 |
-                           uint32_t(bytes[4 * i + 3]) << 24);
+        for (size_t i = 0; i < v.size(); ++i) v[i] = littleEndianInt32(&bytes[4 * i]);
         return v;
     }
 
@@ -265,11 +267,8 @@ private:
         // Three little-endian int32: padding (1 SAME), stride w, stride h.
         const std::vector<uint8_t>& o = op.customOptions;
         if (o.size() != 12) fail("expected 12 bytes of options, found " + std::to_string(o.size()));
-        auto word = [&](size_t i) {
-            return int32_t(uint32_t(o[i]) | uint32_t(o[i + 1]) << 8 | uint32_t(o[i + 2]) << 16 | uint32_t(o[i + 3]) << 24);
-        };
-        if (word(0) != 1) fail("only SAME padding is supported");
-        const int32_t sw = word(4), sh = word(8);
+        if (littleEndianInt32(&o[0]) != 1) fail("only SAME padding is supported");
+        const int32_t sw = littleEndianInt32(&o[4]), sh = littleEndianInt32(&o[8]);
         const int32_t wOff = appendWeights(op.inputs[1], w);
         const int32_t bOff = appendBias(op, 2, cout);
         ModelOp& r = emit(TransposedConv, in, -1, op.outputs[0]);
