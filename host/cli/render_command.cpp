@@ -92,7 +92,7 @@ int renderClip(const RenderArgs& args, int width, int height) {
     if (!writer.finish()) return fail("ffmpeg could not write " + args.out);
     if (count == 0) return fail(args.in + " holds no frames");
     std::printf("wrote %s (%dx%d, %d frames at %.3g fps%s)\n", args.out.c_str(), width, height, count, clip.fps,
-                clip.hasAudio ? ", audio kept" : "");
+                clip.hasAudio && !fx::isNumberedSequence(args.out) ? ", audio kept" : "");
     return fx::kSuccess;
 }
 
