@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ffgl/ffgl_plugin.h"
-#include "ffgl/glew_once.h"
+#include "ffgl/glew_init.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ FFMixed instantiate(const FFGLViewportStruct* viewport) {
             return kFail;
         }
     }
-    if (!initGlewOnce()) {
+    if (!fx::initGlewOnce()) {
         delete plugin;
         return kFail;
     }

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "ffgl/glew_init.h"
 #include "host/cli/commands.h"
 #include "host/egl_context.h"
 #include "host/ffgl_module.h"
