@@ -16,52 +16,52 @@ bool isHelp(const char* arg) { return std::strcmp(arg, "--help") == 0 || std::st
 ArgParser::ArgParser(std::string program, std::string usage) : program(std::move(program)), usage(std::move(usage)) {}
 
 void ArgParser::positional(const char* name, std::string& target) {
-    specs.push_back({name, Kind::Positional, &target, true});
+    entries.push_back({name, Kind::Positional, &target, true});
 }
 void ArgParser::option(const char* name, std::string& target, bool required) {
-    specs.push_back({name, Kind::Option, &target, required});
+    entries.push_back({name, Kind::Option, &target, required});
 }
 void ArgParser::repeated(const char* name, std::vector<std::string>& target) {
-    specs.push_back({name, Kind::Repeated, &target});
+    entries.push_back({name, Kind::Repeated, &target});
 }
 void ArgParser::integer(const char* name, int& target, int min, int max) {
-    specs.push_back({name, Kind::Integer, &target, false, min, max});
+    entries.push_back({name, Kind::Integer, &target, false, min, max});
 }
-void ArgParser::flag(const char* name, bool& target) { specs.push_back({name, Kind::Flag, &target}); }
+void ArgParser::flag(const char* name, bool& target) { entries.push_back({name, Kind::Flag, &target}); }
 
-ArgParser::Spec* ArgParser::find(const std::string& name) {
-    for (Spec& s : specs)
+ArgParser::Entry* ArgParser::find(const std::string& name) {
+    for (Entry& s : entries)
         if (s.kind != Kind::Positional && s.name == name) return &s;
     return nullptr;
 }
 
 bool ArgParser::given(const char* name) const {
-    for (const Spec& s : specs)
+    for (const Entry& s : entries)
         if (s.name == name) return s.seen;
     return false;
 }
 
-bool ArgParser::store(Spec& spec, const std::string& value) {
-    if (spec.seen && spec.kind != Kind::Repeated) {
-        badArguments(spec.name + " given twice");
+bool ArgParser::store(Entry& entry, const std::string& value) {
+    if (entry.seen && entry.kind != Kind::Repeated) {
+        badArguments(entry.name + " given twice");
         return false;
     }
-    spec.seen = true;
-    switch (spec.kind) {
-        case Kind::Repeated: static_cast<std::vector<std::string>*>(spec.target)->push_back(value); return true;
+    entry.seen = true;
+    switch (entry.kind) {
+        case Kind::Repeated: static_cast<std::vector<std::string>*>(entry.target)->push_back(value); return true;
         case Kind::Integer: {
             char* end = nullptr;
             errno = 0;
             const long n = std::strtol(value.c_str(), &end, 10);
-            if (value.empty() || *end || errno || n < spec.min || n > spec.max) {
-                badArguments(spec.name + " takes a whole number from " + std::to_string(spec.min) + " to " +
-                             std::to_string(spec.max) + ", not '" + value + "'");
+            if (value.empty() || *end || errno || n < entry.min || n > entry.max) {
+                badArguments(entry.name + " takes a whole number from " + std::to_string(entry.min) + " to " +
+                             std::to_string(entry.max) + ", not '" + value + "'");
                 return false;
             }
-            *static_cast<int*>(spec.target) = int(n);
+            *static_cast<int*>(entry.target) = int(n);
             return true;
         }
-        default: *static_cast<std::string*>(spec.target) = value; return true;
+        default: *static_cast<std::string*>(entry.target) = value; return true;
     }
 }
 
@@ -75,31 +75,31 @@ bool ArgParser::parse(int argc, char** argv) {
             return false;
         }
         if (arg.size() > 1 && arg[0] == '-') {
-            Spec* spec = find(arg);
-            if (!spec) {
+            Entry* entry = find(arg);
+            if (!entry) {
                 badArguments("unknown option '" + arg + "'");
                 return false;
             }
-            if (spec->kind == Kind::Flag) {
-                *static_cast<bool*>(spec->target) = true;
-                spec->seen = true;
+            if (entry->kind == Kind::Flag) {
+                *static_cast<bool*>(entry->target) = true;
+                entry->seen = true;
                 continue;
             }
             if (i + 1 >= argc) {
                 badArguments(arg + " needs a value");
                 return false;
             }
-            if (!store(*spec, argv[++i])) return false;
+            if (!store(*entry, argv[++i])) return false;
             continue;
         }
-        while (nextPositional < specs.size() && specs[nextPositional].kind != Kind::Positional) ++nextPositional;
-        if (nextPositional == specs.size()) {
+        while (nextPositional < entries.size() && entries[nextPositional].kind != Kind::Positional) ++nextPositional;
+        if (nextPositional == entries.size()) {
             badArguments("unexpected argument '" + arg + "'");
             return false;
         }
-        store(specs[nextPositional++], arg);
+        store(entries[nextPositional++], arg);
     }
-    for (const Spec& s : specs)
+    for (const Entry& s : entries)
         if (s.required && !s.seen) {
             badArguments(s.kind == Kind::Positional ? "missing " + s.name : "missing " + s.name + " option");
             return false;

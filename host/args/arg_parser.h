@@ -45,7 +45,7 @@ public:
 
 private:
     enum class Kind { Positional, Option, Repeated, Integer, Flag };
-    struct Spec {
+    struct Entry {
         std::string name;
         Kind kind;
         void* target;
@@ -53,11 +53,11 @@ private:
         int min = 0, max = 0;
         bool seen = false;
     };
-    Spec* find(const std::string& name);
-    bool store(Spec& spec, const std::string& value);
+    Entry* find(const std::string& name);
+    bool store(Entry& entry, const std::string& value);
 
     std::string program, usage;
-    std::vector<Spec> specs;
+    std::vector<Entry> entries;
     int code = kSuccess;
 };
 

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "host/picture_io.h"
 #include "nn/net.h"
@@ -22,7 +23,11 @@ struct Result {
     std::string err;
 };
 
-std::string tempPath(const std::string& name) { return ::testing::TempDir() + "orbfx_net_" + name; }
+// Per process and per test: CTest runs the tests of this file side by side.
+std::string tempPath(const std::string& name) {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    return ::testing::TempDir() + "orbfx_net_" + std::to_string(getpid()) + "_" + test->name() + "_" + name;
+}
 
 Result orbfx(const std::string& args) {
     const std::string errFile = tempPath("stderr.txt");

@@ -1,9 +1,9 @@
 // The person side of the teletext look, driven directly: the plugin reaches it
 // only once the analyser hands over a mask.
-#include "analysis/subject_info.h"
 #include "looks/teletext.h"
 #include "render/effect.h"
 #include "render/fbo.h"
+#include "render/subject_info.h"
 #include "render/texture.h"
 #include "tests/render/gl_test_context.h"
 
