@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "ffgl/glew_init.h"
 #include "host/gl_limits.h"
 #include "host/media_path.h"
 #include "host/param_assignment.h"

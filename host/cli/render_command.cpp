@@ -9,7 +9,6 @@
 #include <thread>
 #include <vector>
 
-#include "ffgl/glew_init.h"
 #include "host/args/arg_parser.h"
 #include "host/cli/commands.h"
 #include "host/cli/plugin_session.h"
