@@ -100,7 +100,9 @@ struct HostRun {
 
 // ffgl-host with its standard error, run from `folder`.
 HostRun host(const std::string& args, const std::string& folder = ORBFX_BUILD_DIR) {
-    const std::string errFile = tempPath("stderr.txt");
+    // One file per test: CTest runs them in parallel.
+    const std::string errFile =
+        tempPath(std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".err");
     const std::string command =
         "cd '" + folder + "' && '" + ORBFX_BUILD_DIR + "/ffgl-host' " + args + " >/dev/null 2>'" + errFile + "'";
     const int status = std::system(command.c_str());
