@@ -45,8 +45,8 @@ struct TeletextLook : ::testing::Test {
         const uint8_t white = 255;
         ASSERT_TRUE(mask.allocate(1, 1, GL_R8, true, false, &white));
         for (int i = 0; i < fx::kTeletextParamCount; ++i) params[i] = fx::kTeletextParams[i].defaultValue;
-        params[0] = kColumns;
-        params[7] = 0.f;  // no scan stripes: every pixel of a cell is one tone
+        params[fx::TeletextColumns] = kColumns;
+        params[fx::TeletextScanlines] = 0.f;  // no scan stripes: every pixel of a cell is one tone
         f.width = kW;
         f.height = kH;
         f.maskTexture = mask.id;
@@ -134,7 +134,7 @@ TEST_F(TeletextLook, EveryPixelOfACellShowsItsCentre) {
 // texture the frame's edge is where the spare texels begin.
 TEST_F(TeletextLook, PaddingBeyondTheFrameNeverShowsInEdgeCells) {
     setInput([](float, float) -> uint8_t { return 200; }, 256);
-    params[1] = 1.f;  // "Full 8 Colours": grey is white, any magenta would show
+    params[fx::TeletextColours] = 1.f;  // "Full 8 Colours": grey is white, any magenta would show
     const std::vector<uint8_t> px = draw();
     const float white[3] = {0.92f, 0.92f, 0.92f};
     for (int row = 0; row < kH; ++row)
@@ -146,7 +146,7 @@ TEST_F(TeletextLook, PaddingBeyondTheFrameNeverShowsInEdgeCells) {
 TEST_F(TeletextLook, FlashingBlocksGoBlackInTheSecondHalfOfEachSecond) {
     setInput([](float, float) -> uint8_t { return 128; });
     auto flashing = [&](float flash, double time) {
-        params[5] = flash;
+        params[fx::TeletextFlash] = flash;
         f.time = time;
         const std::vector<uint8_t> px = draw();
         std::map<std::pair<int, int>, std::pair<int, int>> blocks;  // block -> (black, yellow) pixels

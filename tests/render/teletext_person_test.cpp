@@ -56,7 +56,7 @@ struct TeletextPerson : ::testing::Test {
     void expectRow(const std::vector<uint8_t>& px, int x0, int x1, const float* tone, const char* what) {
         for (int x = x0; x < x1; ++x)
             for (int c = 0; c < 3; ++c)
-                EXPECT_NEAR(px[(kH / 2 * kW + x) * 4 + c], tone[c] * scanV(x, params[7]) * 255.f, 1.01f)
+                EXPECT_NEAR(px[(kH / 2 * kW + x) * 4 + c], tone[c] * scanV(x, params[fx::TeletextScanlines]) * 255.f, 1.01f)
                     << what << " x " << x;
     }
     std::vector<uint8_t> draw() {
@@ -103,7 +103,7 @@ TEST_F(TeletextPerson, PersonLumaIsStretchedOverThePersonsOwnRange) {
         {"half bias, half way", 0.5f, 0.f, 0.1f, kYellow},              // 0.618 < 0.63
     };
     for (const Case& c : cases) {
-        params[6] = c.bias;
+        params[fx::TeletextPersonBias] = c.bias;
         subject.personLuma[0] = c.lum10;
         subject.personLuma[2] = c.lum90;
         const std::vector<uint8_t> px = draw();
@@ -119,7 +119,7 @@ TEST_F(TeletextPerson, WithoutPersonTheMaskIsIgnored) {
 
 TEST_F(TeletextPerson, WantsSubjectOnlyAbovePersonBiasThreshold) {
     for (auto [bias, wants] : {std::pair{0.f, false}, {0.001f, false}, {0.0011f, true}, {0.6f, true}}) {
-        params[6] = bias;
+        params[fx::TeletextPersonBias] = bias;
         EXPECT_EQ(look->wantsSubject(params), wants) << bias;
     }
 }
