@@ -8,7 +8,7 @@
 #include "analysis/subject_shaders.h"
 #include "analysis/subject_sizes.h"
 #include "analysis/subject_smoothing.h"
-#include "plugin/log.h"
+#include "render/log.h"
 #include "render/scope_exit.h"
 #include "render/shader_texts.h"
 #include "render/triangle.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ffgl/ffgl_plugin.h"
-#include "ffgl/glew_once.h"
+#include "ffgl/glew_init.h"
 
 namespace {
 
@@ -101,7 +101,7 @@ FFMixed instantiate(const FFGLViewportStruct* viewport) {
         if (type == FF_TYPE_TEXT || type == FF_TYPE_FILE) continue;
         if (plugin->SetFloatParameter(i, value) != FF_SUCCESS) return kFail;
     }
-    if (!initGlewOnce()) return kFail;
+    if (!fx::initGlewOnce()) return kFail;
     plugin.get_deleter().glInitialised = true;
     if (plugin->InitGL(viewport) != FF_SUCCESS) return kFail;
     std::lock_guard<std::mutex> lock(gMutex);

@@ -2,8 +2,8 @@
 #include "plugin/fx_plugin.h"
 
 #include "plugin/beat_info.h"
-#include "plugin/log.h"
 #include "render/gl_state.h"
+#include "render/log.h"
 #include "render/scope_exit.h"
 #include "render/shader_texts.h"
 #include "render/triangle.h"
