@@ -3,6 +3,8 @@
 #pragma once
 #include <string>
 
+#include "host/glew_init.h"
+
 namespace fx {
 
 class EglContext {

@@ -12,7 +12,7 @@
 #include "ffgl/glew_init.h"
 #include "host/args/arg_parser.h"
 #include "host/cli/commands.h"
-#include "host/egl_context.h"
+#include "host/gl_context.h"
 #include "host/ffgl_module.h"
 #include "host/hosted_instance.h"
 #include "host/param_assignment.h"
@@ -60,7 +60,7 @@ int runRender(int argc, char** argv) {
     if (!fx::readPicture(args.in, pw, ph, picture)) return fail("cannot read " + args.in);
     const int width = args.width ? args.width : pw, height = args.height ? args.height : ph;
 
-    fx::EglContext context;
+    fx::GlContext context;
     std::string error;
     if (!context.create()) return fail(context.error());
     if (!fx::initGlew(&error)) return fail(error);
