@@ -12,6 +12,7 @@
 #include "host/picture_io.h"
 #include "nn/kernel_path.h"
 #include "nn/net.h"
+#include "nn/net_profile.h"
 #include "nn/net_stats.h"
 #include "tools/orbfx/commands.h"
 
@@ -41,7 +42,7 @@ int badArguments(const std::string& message) {
     std::fprintf(stderr, "usage: orbfx net run --model seg|seg-landscape|face --input PICTURE|IN.f32 --output OUT.f32 "
                          "[--png OUT.png]\n"
                          "       orbfx net bench --model seg|seg-landscape|face [--runs N] [--path generic|avx2|avx512]\n"
-                         "                       [--input PICTURE|IN.f32]\n"
+                         "                       [--input PICTURE|IN.f32] [--profile]\n"
                          "A picture must have the network's size; an .f32 input is raw little-endian NHWC floats.\n"
                          "OUT.f32 holds the first output, then the second one for networks that have two.\n");
     return 2;
@@ -161,9 +162,15 @@ int runNet(int argc, char** argv) {
 }
 
 int benchNet(int argc, char** argv) {
+    // --profile is the one option without a value.
+    std::vector<char*> args(argv, argv + argc);
+    const auto profileFlag = std::find_if(args.begin(), args.end(), [](char* a) { return std::strcmp(a, "--profile") == 0; });
+    const bool profile = profileFlag != args.end();
+    if (profile) args.erase(profileFlag);
     std::map<std::string, std::string> opt;
     std::string error;
-    if (!parseOptions(argc, argv, {"--model", "--runs", "--path", "--input"}, opt, error)) return badArguments(error);
+    if (!parseOptions(static_cast<int>(args.size()), args.data(), {"--model", "--runs", "--path", "--input"}, opt, error))
+        return badArguments(error);
     if (!opt.count("--model")) return badArguments("missing --model");
     const NetChoice* choice = findNet(opt["--model"]);
     if (!choice) return badArguments("unknown model '" + opt["--model"] + "'");
@@ -206,6 +213,10 @@ int benchNet(int argc, char** argv) {
     std::printf("model %s  path %s  runs %d  median %.3f ms  min %.3f ms  %.2f GFLOP/s  tensors %.1f MB  weights %.2f MB\n",
                 choice->name, fx::kernelPathName(fx::kernelPath()), runs, median, ms.front(), gflops,
                 fx::tensorBytes(net) / 1e6, fx::weightBytes(net) / 1e6);
+    if (profile) {
+        std::printf("\n");
+        fx::printNetProfile(stdout, net, runs);
+    }
     return 0;
 }
 
