@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "host/glew_init.h"
+#include "ffgl/glew_init.h"
 
 namespace fx {
 
