@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/egl_context.h"
+#include "host/gl_context.h"
 #include "host/ffgl_module.h"
 #include "host/hosted_instance.h"
 
@@ -31,7 +31,7 @@ public:
     bool drawStill(int frames, std::vector<uint8_t>& rgba, std::string& error);
 
 private:
-    EglContext context;
+    GlContext context;
     FfglModule module;
     HostPluginInfo info;
     std::unique_ptr<HostedInstance> plugin;

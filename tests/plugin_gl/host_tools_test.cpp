@@ -29,11 +29,11 @@ TEST(ParamAssignment, NamesNumbersAndOptionNames) {
         FFUInt32 index;
         float value;
     } cases[] = {
-        {"Mix=0.5", true, kMix, 0.5f},
-        {"Colours=Full 8 Colours", true, kColours, 1.f},
-        {"Colours=4", true, kColours, 4.f},
-        {"Person=Whole Frame", true, kPerson, 3.f},
-        {"Bright Cut=0.45", true, kBrightCut, 0.45f},
+        {"Mix=0.5", true, fx::PluginMix, 0.5f},
+        {"Colours=Full 8 Colours", true, fx::TeletextColours, 1.f},
+        {"Colours=4", true, fx::TeletextColours, 4.f},
+        {"Person=Whole Frame", true, fx::PluginPerson, 3.f},
+        {"Bright Cut=0.45", true, fx::TeletextBrightCut, 0.45f},
         {"Bright Cut=", false, 0, 0},
         {"Columns=lots", false, 0, 0},
         {"Colours=Sepia", false, 0, 0},
