@@ -8,7 +8,8 @@
 #include "analysis/subject_shaders.h"
 #include "analysis/subject_sizes.h"
 #include "analysis/subject_smoothing.h"
-#include "plugin/log.h"
+#include "render/log.h"
+#include "render/scope_exit.h"
 #include "render/shader_texts.h"
 #include "render/triangle.h"
 
@@ -164,12 +165,15 @@ void Subject::pollReadbacks() {
             GLsizeiptr(slot.width) * slot.height * 4 + (slot.hasFaceCrop ? kFace * kFace * 4 : 0);
         glBindBuffer(GL_PIXEL_PACK_BUFFER, slot.buffer);
         const void* mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, size, GL_MAP_READ_BIT);
-        if (mapped) {
+        // A hand-over that throws must not leave the buffer mapped: every later
+        // readback into it would fail.
+        const auto unmap = atScopeExit([mapped] {
+            if (mapped) glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+            glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+        });
+        if (mapped)
             worker.handOver(static_cast<const uint8_t*>(mapped), static_cast<size_t>(size),
                             slot.width, slot.height, slot.hasFaceCrop, slot.faceRoi);
-            glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
-        }
-        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     }
 }
 
@@ -203,6 +207,10 @@ bool Subject::capture(ReadbackSlot& slot, uint32_t inputTexture, float uvMaxX, f
 
     glBindBuffer(GL_PIXEL_PACK_BUFFER, slot.buffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    const auto packDefaults = atScopeExit([] {
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    });
     glBindFramebuffer(GL_READ_FRAMEBUFFER, downTarget.fbo);
     glReadPixels(0, 0, downWidth, downHeight, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     if (face) {
@@ -210,8 +218,6 @@ bool Subject::capture(ReadbackSlot& slot, uint32_t inputTexture, float uvMaxX, f
         glReadPixels(0, 0, kFace, kFace, GL_RGBA, GL_UNSIGNED_BYTE,
                      reinterpret_cast<void*>(static_cast<uintptr_t>(downWidth) * downHeight * 4));
     }
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
 
     slot.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     slot.width = downWidth;

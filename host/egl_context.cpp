@@ -1,6 +1,5 @@
 #include "host/egl_context.h"
 
-#include <GL/glew.h>
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 

@@ -3,8 +3,6 @@
 #pragma once
 #include <string>
 
-#include "host/glew_init.h"
-
 namespace fx {
 
 class EglContext {

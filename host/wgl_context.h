@@ -4,8 +4,6 @@
 #pragma once
 #include <string>
 
-#include "host/glew_init.h"
-
 namespace fx {
 
 class WglContext {

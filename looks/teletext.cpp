@@ -11,7 +11,7 @@ constexpr int kPersonBias = 6;
 
 class Teletext : public PassEffect {
 public:
-    Teletext() : PassEffect(kTeletextBody) {}
+    Teletext() : PassEffect(kTeletextName, kTeletextParamCount, kTeletextBody) {}
 
     // With no person bias the look treats the whole frame alike.
     bool wantsSubject(const float* params) override { return params[kPersonBias] > 0.001f; }

@@ -1,8 +1,9 @@
 #pragma once
-#include "plugin/look_desc.h"
+#include "looks/look_desc.h"
 
 namespace fx {
 
+constexpr char kTeletextName[] = "Orb FX Teletext";
 constexpr int kTeletextParamCount = 8;
 extern const ParamDef kTeletextParams[kTeletextParamCount];
 

@@ -2,10 +2,31 @@
 
 #include <atomic>
 
+#include "nn/ops/kernel_table.h"
+
 namespace fx {
 namespace {
 
-std::atomic<int> gPath{-1};
+struct PathKernels {
+    KernelPath path;
+    const KernelTable* kernels;
+};
+
+const PathKernels kPaths[] = {
+    {KernelPath::Generic, &kGenericKernels},
+#if defined(ORBFX_X86_PATHS)
+    {KernelPath::Avx2, &kAvx2Kernels},
+    {KernelPath::Avx512, &kAvx512Kernels},
+#endif
+};
+
+std::atomic<const PathKernels*> gCurrent{nullptr};
+
+const PathKernels* entryFor(KernelPath path) {
+    for (const PathKernels& p : kPaths)
+        if (p.path == path) return &p;
+    return &kPaths[0];
+}
 
 // AVX2 rather than AVX-512 by default: on the AMD Zen 4 we measured, whose
 // 512-bit units are double-pumped, the 16-wide path ran 10-70 % slower per
@@ -13,6 +34,15 @@ std::atomic<int> gPath{-1};
 KernelPath defaultPath() {
     if (kernelPathAvailable(KernelPath::Avx2)) return KernelPath::Avx2;
     return KernelPath::Generic;
+}
+
+const PathKernels& current() {
+    const PathKernels* p = gCurrent.load(std::memory_order_acquire);
+    if (!p) {
+        p = entryFor(defaultPath());
+        gCurrent.store(p, std::memory_order_release);
+    }
+    return *p;
 }
 
 }  // namespace
@@ -32,18 +62,13 @@ bool kernelPathAvailable(KernelPath path) {
     }
 }
 
-KernelPath kernelPath() {
-    int p = gPath.load(std::memory_order_relaxed);
-    if (p < 0) {
-        p = static_cast<int>(defaultPath());
-        gPath.store(p, std::memory_order_relaxed);
-    }
-    return static_cast<KernelPath>(p);
-}
+KernelPath kernelPath() { return current().path; }
+
+const KernelTable& activeKernels() { return *current().kernels; }
 
 bool setKernelPath(KernelPath path) {
     if (!kernelPathAvailable(path)) return false;
-    gPath.store(static_cast<int>(path), std::memory_order_relaxed);
+    gCurrent.store(entryFor(path), std::memory_order_release);
     return true;
 }
 

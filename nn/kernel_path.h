@@ -1,4 +1,5 @@
-// Which vector width the convolution kernels use. Every path gives bit-identical
+// Which vector width the convolution kernels use; choosing a path also picks
+// its kernel table (nn/ops/kernel_table.h). Every path gives bit-identical
 // results; AVX2 is picked at first use when the CPU has it, else the generic
 // 4-wide path. AVX-512 runs only when forced.
 #pragma once

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "nn/ops/ops.h"
+
 namespace fx {
 namespace {
 
@@ -46,11 +48,12 @@ private:
     }
 
     bool window(const ModelOp& o) const {
+        const WindowParams w = windowParams(o);
         const TensorShape& i = shape(o.in0);
         const TensorShape& out = shape(o.out);
-        return o.kernelH >= 1 && o.kernelW >= 1 && o.strideH >= 1 && o.strideW >= 1 &&
-               windowSize(o.padding, i.h, o.kernelH, o.strideH, out.h) &&
-               windowSize(o.padding, i.w, o.kernelW, o.strideW, out.w);
+        return w.kernelH >= 1 && w.kernelW >= 1 && w.strideH >= 1 && w.strideW >= 1 &&
+               windowSize(w.padding, i.h, w.kernelH, w.strideH, out.h) &&
+               windowSize(w.padding, i.w, w.kernelW, w.strideW, out.w);
     }
 
     bool op(const ModelOp& o) const {
@@ -66,9 +69,11 @@ private:
             return window(o) && weightsAndBias(o, int64_t(out.c) * o.kernelH * o.kernelW * in.c, out.c);
         case DepthwiseConv:
             return window(o) && in.c == out.c && weightsAndBias(o, int64_t(o.kernelH) * o.kernelW * out.c, out.c);
-        case TransposedConv:
-            return o.kernelH >= 1 && o.kernelW >= 1 && o.strideH >= 1 && o.strideW >= 1 &&
-                   weightsAndBias(o, int64_t(out.c) * o.kernelH * o.kernelW * in.c, out.c);
+        case TransposedConv: {
+            const TransposedConvParams t = transposedConvParams(o);
+            return t.kernelH >= 1 && t.kernelW >= 1 && t.strideH >= 1 && t.strideW >= 1 &&
+                   weightsAndBias(o, int64_t(out.c) * t.kernelH * t.kernelW * in.c, out.c);
+        }
         case HardSwish:
         case Relu:
         case Relu6:
@@ -87,15 +92,15 @@ private:
         case Resize:
             return in.c == out.c && (nOut == 0 || (in.h >= 1 && in.w >= 1));
         case Pad: {
-            const int32_t top = o.strideW, left = o.padding, chanBefore = o.weightOffset;
-            return top >= 0 && left >= 0 && chanBefore >= 0 && int64_t(top) + in.h <= out.h &&
-                   int64_t(left) + in.w <= out.w && int64_t(chanBefore) + in.c <= out.c;
+            const PadParams p = padParams(o);
+            return p.top >= 0 && p.left >= 0 && p.channelsBefore >= 0 && int64_t(p.top) + in.h <= out.h &&
+                   int64_t(p.left) + in.w <= out.w && int64_t(p.channelsBefore) + in.c <= out.c;
         }
         case Reshape:
             return true;
         case Concat: {
             const TensorShape& in1 = shape(o.in1);
-            if (o.strideW != 3) return nIn + count(in1) <= nOut;
+            if (!concatParams(o).alongChannels) return nIn + count(in1) <= nOut;
             if (in.c == 0) return true;  // nothing is written
             const int64_t rows = nIn / in.c;
             return rows * (int64_t(in.c) + in1.c) <= nOut && rows * in1.c <= count(in1);

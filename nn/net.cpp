@@ -75,53 +75,58 @@ void Net::build(const Model& model) {
 }
 
 void Net::run() {
-    for (const NetOp& op : ops_) {
-        const ModelOp& m = op.op;
-        if (m.kind < Conv || m.kind > TransposedConv) continue;
-        const TensorIn a{tensors_[m.in0].data(), shapes_[m.in0]};
-        const TensorOut out{tensors_[m.out].data(), shapes_[m.out]};
-        const bool twoInputs = m.kind == Add || m.kind == Mul || m.kind == Concat;
-        const TensorIn b = twoInputs ? TensorIn{tensors_[m.in1].data(), shapes_[m.in1]} : a;
-        switch (m.kind) {
-        case Conv:
-            convolve(op, a, out);
-            break;
-        case DepthwiseConv:
-            depthwiseConvolve(op, a, out);
-            break;
-        case TransposedConv:
-            transposedConvolve(op, a, out);
-            break;
-        case HardSwish:
-        case Relu:
-        case Relu6:
-        case Sigmoid:
-            unaryOp(m.kind, a, out);
-            break;
-        case Add:
-        case Mul:
-            binaryOp(m, a, b, out);
-            break;
-        case GlobalMean:
-            globalMean(a, out);
-            break;
-        case AvgPool:
-        case MaxPool:
-            pool(m, a, out);
-            break;
-        case Resize:
-            resize(m, a, out);
-            break;
-        case Pad:
-            pad(m, a, out);
-            break;
-        case Reshape:
-            reshape(a, out);
-            break;
-        case Concat:
-            concat(m, a, b, out);
-            break;
-        }
+    for (size_t i = 0; i < ops_.size(); ++i) runOp(i);
+}
+
+void Net::runOp(size_t index) {
+    const NetOp& op = ops_[index];
+    const ModelOp& m = op.op;
+    if (m.kind < Conv || m.kind > TransposedConv) return;
+    const TensorIn a{tensors_[m.in0].data(), shapes_[m.in0]};
+    const TensorOut out{tensors_[m.out].data(), shapes_[m.out]};
+    const bool twoInputs = m.kind == Add || m.kind == Mul || m.kind == Concat;
+    const TensorIn b = twoInputs ? TensorIn{tensors_[m.in1].data(), shapes_[m.in1]} : a;
+    const float* w = op.weights.data();
+    const float* bias = op.bias.data();
+    switch (m.kind) {
+    case Conv:
+        convolve(windowParams(m), w, bias, a, out);
+        break;
+    case DepthwiseConv:
+        depthwiseConvolve(windowParams(m), w, bias, a, out);
+        break;
+    case TransposedConv:
+        transposedConvolve(transposedConvParams(m), w, bias, a, out);
+        break;
+    case HardSwish:
+    case Relu:
+    case Relu6:
+    case Sigmoid:
+        unaryOp(m.kind, a, out);
+        break;
+    case Add:
+    case Mul:
+        binaryOp(m.kind, m.activation, a, b, out);
+        break;
+    case GlobalMean:
+        globalMean(a, out);
+        break;
+    case AvgPool:
+    case MaxPool:
+        pool(m.kind, windowParams(m), a, out);
+        break;
+    case Resize:
+        resize(resizeParams(m), a, out);
+        break;
+    case Pad:
+        pad(padParams(m), a, out);
+        break;
+    case Reshape:
+        reshape(a, out);
+        break;
+    case Concat:
+        concat(concatParams(m), a, b, out);
+        break;
     }
 }
 

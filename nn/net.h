@@ -1,6 +1,7 @@
 // Run-time form of one fx::Model: float32 storage per tensor and ops with
 // widened, reordered weights. Used by exactly one thread.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -28,6 +29,8 @@ public:
 
     // Executes every op once, in table order. Allocates nothing.
     void run();
+    // Executes op `index` alone, on the tensors as they are (for profiling).
+    void runOp(size_t index);
 
     const std::vector<TensorShape>& shapes() const { return shapes_; }
     const std::vector<std::vector<float>>& tensors() const { return tensors_; }

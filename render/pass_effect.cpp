@@ -1,8 +1,7 @@
 #include "render/pass_effect.h"
 
-#include "analysis/subject_info.h"
-#include "plugin/look_desc.h"
 #include "render/shader_texts.h"
+#include "render/subject_info.h"
 #include "render/triangle.h"
 
 #include <GL/glew.h>
@@ -19,7 +18,7 @@ constexpr int kMaxShaderParams = 32;
 
 bool PassEffect::initGL() {
     if (!ensureTriangle(triangle)) return false;
-    if (!program.build(kFullscreenVertexShader, passFragmentSource(body).c_str(), kLook->name))
+    if (!program.build(kFullscreenVertexShader, passFragmentSource(body).c_str(), name))
         return false;
     return onInitGL();
 }
@@ -36,7 +35,7 @@ void PassEffect::render(const FrameInfo& f) {
     glViewport(0, 0, f.width, f.height);
     // The source is mixed in the shader; the pass replaces the pixels.
     glDisable(GL_BLEND);
-    setFrameUniforms(program, f, kLook->paramCount);
+    setFrameUniforms(program, f, paramCount);
     setLookUniforms(f, program);
     drawTriangle(triangle);
 }

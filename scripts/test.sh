@@ -7,6 +7,9 @@ scripts/build.sh
 # Reference outputs of an independent runtime for the network comparison tests.
 if command -v node >/dev/null && command -v npm >/dev/null; then
   tests/reference/run.sh build
+elif [ "${CI:-}" = true ]; then
+  echo "node/npm not found: CI needs the network comparison" >&2
+  exit 1
 else
   echo "node/npm not found: the network comparison tests will be skipped"
 fi

@@ -46,20 +46,19 @@ struct ConvShape {
 
 void runConv(benchmark::State& state, ConvShape c, fx::KernelPath path) {
     if (!choosePath(state, path)) return;
-    fx::NetOp op{};
-    op.op = fx::ModelOp{c.kind, 0, -1, 1, c.s, c.s, 0, 0, 0, 0, c.k, c.k};
+    const fx::WindowParams window{c.k, c.k, c.s, c.s, 0, fx::ActNone};
     const bool depthwise = c.kind == fx::DepthwiseConv;
-    op.weights = pattern(size_t(c.k) * c.k * c.cout * (depthwise ? 1 : c.cin));
-    op.bias = pattern(c.cout);
+    const std::vector<float> weights = pattern(size_t(c.k) * c.k * c.cout * (depthwise ? 1 : c.cin));
+    const std::vector<float> bias = pattern(c.cout);
     const std::vector<float> in = pattern(size_t(c.inH) * c.inW * c.cin);
     std::vector<float> out(size_t(c.outH) * c.outW * c.cout);
     const fx::TensorIn ti{in.data(), {1, c.inH, c.inW, c.cin}};
     const fx::TensorOut to{out.data(), {1, c.outH, c.outW, c.cout}};
     for (auto _ : state) {
         if (depthwise)
-            fx::depthwiseConvolve(op, ti, to);
+            fx::depthwiseConvolve(window, weights.data(), bias.data(), ti, to);
         else
-            fx::convolve(op, ti, to);
+            fx::convolve(window, weights.data(), bias.data(), ti, to);
         benchmark::DoNotOptimize(out[0]);
     }
     const double macs = double(c.outH) * c.outW * c.cout * c.k * c.k * (depthwise ? 1 : c.cin);

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "ffgl/glew_init.h"
 #include "host/egl_context.h"
 #include "host/ffgl_module.h"
 #include "host/hosted_instance.h"

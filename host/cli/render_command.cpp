@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "ffgl/glew_init.h"
+#include "host/args/arg_parser.h"
 #include "host/cli/commands.h"
 #include "host/gl_context.h"
 #include "host/ffgl_module.h"
@@ -23,10 +25,6 @@ constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr float kHostBpm = 120.f;
 constexpr double kBarSeconds = 4 * 60.0 / kHostBpm;
 
-const char kUsage[] =
-    "usage: ffgl-host render PLUGIN.so --in PICTURE --out PICTURE.png [--set NAME=VALUE ...]\n"
-    "                        [--frames N] [--size WxH]\n";
-
 void printLog(const char* text) { std::fprintf(stderr, "[plugin] %s\n", text); }
 
 struct RenderArgs {
@@ -36,45 +34,27 @@ struct RenderArgs {
     int width = 0, height = 0;  // 0 = the picture's size
 };
 
-bool parseArgs(int argc, char** argv, RenderArgs& a) {
-    if (argc < 1) return false;
-    a.plugin = argv[0];
-    for (int i = 1; i < argc; ++i) {
-        const std::string opt = argv[i];
-        if (i + 1 >= argc) return false;
-        const char* value = argv[++i];
-        if (opt == "--in") {
-            a.in = value;
-        } else if (opt == "--out") {
-            a.out = value;
-        } else if (opt == "--set") {
-            a.sets.push_back(value);
-        } else if (opt == "--frames") {
-            char* end = nullptr;
-            a.frames = int(std::strtol(value, &end, 10));
-            if (*end || a.frames < 1) return false;
-        } else if (opt == "--size") {
-            if (std::sscanf(value, "%dx%d", &a.width, &a.height) != 2 || a.width < 1 || a.height < 1) return false;
-        } else {
-            return false;
-        }
-    }
-    return !a.in.empty() && !a.out.empty();
-}
-
-int fail(const std::string& message) {
-    std::fprintf(stderr, "ffgl-host: %s\n", message.c_str());
-    return 1;
-}
+int fail(const std::string& message) { return fx::reportFailure("ffgl-host", message); }
 
 }  // namespace
 
+const char kRenderUsage[] =
+    "render PLUGIN.so --in PICTURE --out PICTURE.png [--set NAME=VALUE ...] [--frames N] [--size WxH]";
+
 int runRender(int argc, char** argv) {
     RenderArgs args;
-    if (!parseArgs(argc, argv, args)) {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
+    std::string size;
+    fx::ArgParser parser("ffgl-host", kRenderUsage);
+    parser.positional("PLUGIN", args.plugin);
+    parser.option("--in", args.in, fx::ArgParser::kRequired);
+    parser.option("--out", args.out, fx::ArgParser::kRequired);
+    parser.repeated("--set", args.sets);
+    parser.integer("--frames", args.frames, 1, 1000000);
+    parser.option("--size", size);
+    if (!parser.parse(argc, argv)) return parser.exitCode();
+    if (!size.empty() && (std::sscanf(size.c_str(), "%dx%d", &args.width, &args.height) != 2 || args.width < 1 ||
+                          args.height < 1))
+        return parser.badArguments("--size takes WxH, not '" + size + "'");
     int pw = 0, ph = 0;
     std::vector<uint8_t> picture;
     if (!fx::readPicture(args.in, pw, ph, picture)) return fail("cannot read " + args.in);

@@ -31,12 +31,12 @@ void combine(TensorIn a, TensorIn b, TensorOut out, Combine f) {
 
 }  // namespace
 
-void binaryOp(const ModelOp& op, TensorIn a, TensorIn b, TensorOut out) {
-    if (op.kind == Add)
+void binaryOp(int32_t kind, int32_t activation, TensorIn a, TensorIn b, TensorOut out) {
+    if (kind == Add)
         combine(a, b, out, [](float x, float y) { return x + y; });
     else
         combine(a, b, out, [](float x, float y) { return x * y; });
-    applyActivation(op.activation, out.data, elementCount(out.shape));
+    applyActivation(activation, out.data, elementCount(out.shape));
 }
 
 }  // namespace fx

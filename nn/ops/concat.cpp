@@ -4,9 +4,12 @@
 
 namespace fx {
 
-void concat(const ModelOp& op, TensorIn a, TensorIn b, TensorOut out) {
+// Field strideW: the layout's axis code, 3 for channels.
+ConcatParams concatParams(const ModelOp& op) { return {op.strideW == 3}; }
+
+void concat(const ConcatParams& p, TensorIn a, TensorIn b, TensorOut out) {
     const size_t na = elementCount(a.shape), nb = elementCount(b.shape);
-    if (op.strideW != 3) {
+    if (!p.alongChannels) {
         std::memcpy(out.data, a.data, sizeof(float) * na);
         std::memcpy(out.data + na, b.data, sizeof(float) * nb);
         return;

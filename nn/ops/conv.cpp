@@ -1,31 +1,36 @@
-#include "nn/kernel_path.h"
 #include "nn/ops/conv_body.h"
 #include "nn/ops/ops.h"
 #include "nn/simd/vec4.h"
 
 namespace fx {
 
-void convolveGeneric(const ConvArgs& a) { convolveWith<Vec4>(a); }
+extern const KernelTable kGenericKernels = {convolveWith<Vec4>, depthwiseConvolveWith<Vec4>};
 
-void convolve(const NetOp& op, TensorIn in, TensorOut out) {
-    const ModelOp& m = op.op;
-    ConvArgs a{op.weights.data(), op.bias.data(), in, out, m.kernelH, m.kernelW, m.strideH, m.strideW,
-               padBefore(m.padding, m.kernelH, m.strideH, in.shape.h, out.shape.h),
-               padBefore(m.padding, m.kernelW, m.strideW, in.shape.w, out.shape.w)};
-    switch (kernelPath()) {
-#if defined(ORBFX_X86_PATHS)
-    case KernelPath::Avx512:
-        convolveAvx512(a);
-        break;
-    case KernelPath::Avx2:
-        convolveAvx2(a);
-        break;
-#endif
-    default:
-        convolveGeneric(a);
-        break;
-    }
-    applyActivation(m.activation, out.data, elementCount(out.shape));
+// Fields: strideW, strideH, padding, activation, kernelH, kernelW (weightOffset
+// and biasOffset are read once, when the net widens the weights).
+WindowParams windowParams(const ModelOp& op) {
+    return {op.kernelH, op.kernelW, op.strideH, op.strideW, op.padding, op.activation};
+}
+
+namespace {
+
+ConvArgs convArgs(const WindowParams& p, const float* weights, const float* bias, TensorIn in, TensorOut out) {
+    return {weights,   bias,      in,        out,
+            p.kernelH, p.kernelW, p.strideH, p.strideW,
+            padBefore(p.padding, p.kernelH, p.strideH, in.shape.h, out.shape.h),
+            padBefore(p.padding, p.kernelW, p.strideW, in.shape.w, out.shape.w)};
+}
+
+}  // namespace
+
+void convolve(const WindowParams& p, const float* weights, const float* bias, TensorIn in, TensorOut out) {
+    activeKernels().conv(convArgs(p, weights, bias, in, out));
+    applyActivation(p.activation, out.data, elementCount(out.shape));
+}
+
+void depthwiseConvolve(const WindowParams& p, const float* weights, const float* bias, TensorIn in, TensorOut out) {
+    activeKernels().depthwiseConv(convArgs(p, weights, bias, in, out));
+    applyActivation(p.activation, out.data, elementCount(out.shape));
 }
 
 }  // namespace fx

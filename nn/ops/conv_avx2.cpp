@@ -1,11 +1,11 @@
-// Compiled with -mavx2; called only when the CPU has it.
+// Compiled with -mavx2; reached only through the table when the CPU has it.
 #if defined(ORBFX_X86_PATHS)
 #include "nn/ops/conv_body.h"
 #include "nn/simd/vec8_avx2.h"
 
 namespace fx {
 
-void convolveAvx2(const ConvArgs& a) { convolveWith<Vec8Avx2>(a); }
+extern const KernelTable kAvx2Kernels = {convolveWith<Vec8Avx2>, depthwiseConvolveWith<Vec8Avx2>};
 
 }  // namespace fx
 #endif

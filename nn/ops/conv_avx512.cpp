@@ -1,11 +1,11 @@
-// Compiled with -mavx512f; called only when the CPU has it.
+// Compiled with -mavx512f; reached only through the table when the CPU has it.
 #if defined(ORBFX_X86_PATHS)
 #include "nn/ops/conv_body.h"
 #include "nn/simd/vec16_avx512.h"
 
 namespace fx {
 
-void convolveAvx512(const ConvArgs& a) { convolveWith<Vec16Avx512>(a); }
+extern const KernelTable kAvx512Kernels = {convolveWith<Vec16Avx512>, depthwiseConvolveWith<Vec16Avx512>};
 
 }  // namespace fx
 #endif

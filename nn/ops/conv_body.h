@@ -6,7 +6,7 @@
 #pragma once
 #include <cstddef>
 
-#include "nn/ops/conv_args.h"
+#include "nn/ops/kernel_table.h"
 
 // Full unrolling keeps the P x T accumulators in registers.
 #define ORBFX_UNROLL _Pragma("GCC unroll 32")

@@ -1,29 +1,71 @@
-// One kernel per op kind. Each reads its dimensions from the tensor views,
-// overwrites its output and allocates nothing.
+// One kernel per op kind. Each takes the named parameters of its kind, reads
+// its dimensions from the tensor views, overwrites its output and allocates
+// nothing. The `...Params(const ModelOp&)` readers, defined beside each
+// kernel, are the only code that knows which table field holds what.
 #pragma once
 #include <cstdint>
 
-#include "nn/net.h"
+#include "nn/model.h"
 #include "nn/tensor.h"
 
 namespace fx {
 
-void convolve(const NetOp& op, TensorIn in, TensorOut out);
-void depthwiseConvolve(const NetOp& op, TensorIn in, TensorOut out);
-void transposedConvolve(const NetOp& op, TensorIn in, TensorOut out);
-// HardSwish, Relu, Relu6, Sigmoid.
-void unaryOp(int32_t kind, TensorIn in, TensorOut out);
-// Add, Mul; an input whose count differs from the output's is a per-channel vector.
-void binaryOp(const ModelOp& op, TensorIn a, TensorIn b, TensorOut out);
-void globalMean(TensorIn in, TensorOut out);
-// AvgPool, MaxPool.
-void pool(const ModelOp& op, TensorIn in, TensorOut out);
-void resize(const ModelOp& op, TensorIn in, TensorOut out);
-void pad(const ModelOp& op, TensorIn in, TensorOut out);
-void reshape(TensorIn in, TensorOut out);
-void concat(const ModelOp& op, TensorIn a, TensorIn b, TensorOut out);
-
 // act 1: x > 0 ? x : 0; act 2: clamp to [0, 6] keeping NaN and -0; others: unchanged.
 void applyActivation(int32_t act, float* data, size_t count);
+
+// Conv, DepthwiseConv, AvgPool, MaxPool: a window slid over the input.
+struct WindowParams {
+    int kernelH, kernelW, strideH, strideW;
+    int32_t padding;  // 0 SAME, any other value VALID
+    int32_t activation;
+};
+WindowParams windowParams(const ModelOp& op);
+
+// Conv weights [kh][kw][Cin][Cout]; DepthwiseConv weights [kh][kw][C]; Cout biases.
+void convolve(const WindowParams& p, const float* weights, const float* bias, TensorIn in, TensorOut out);
+void depthwiseConvolve(const WindowParams& p, const float* weights, const float* bias, TensorIn in, TensorOut out);
+
+// kind AvgPool or MaxPool.
+void pool(int32_t kind, const WindowParams& p, TensorIn in, TensorOut out);
+
+// Padding is implied by the shapes; `padding` and `activation` are not read.
+struct TransposedConvParams {
+    int kernelH, kernelW, strideH, strideW;
+};
+TransposedConvParams transposedConvParams(const ModelOp& op);
+// Weights [Cout][kh][kw][Cin]; Cout biases.
+void transposedConvolve(const TransposedConvParams& p, const float* weights, const float* bias, TensorIn in,
+                        TensorOut out);
+
+// kind HardSwish, Relu, Relu6 or Sigmoid; any other leaves the output alone.
+void unaryOp(int32_t kind, TensorIn in, TensorOut out);
+
+// kind Add or Mul. An input whose count differs from the output's is a per-channel vector.
+void binaryOp(int32_t kind, int32_t activation, TensorIn a, TensorIn b, TensorOut out);
+
+void globalMean(TensorIn in, TensorOut out);
+
+struct ResizeParams {
+    bool nearest;
+    bool alignCorners, halfPixelCenters;  // bilinear only
+};
+ResizeParams resizeParams(const ModelOp& op);
+void resize(const ResizeParams& p, TensorIn in, TensorOut out);
+
+// Zeros around the input; the amounts after it follow from the output shape.
+struct PadParams {
+    int top, left, channelsBefore;
+};
+PadParams padParams(const ModelOp& op);
+void pad(const PadParams& p, TensorIn in, TensorOut out);
+
+void reshape(TensorIn in, TensorOut out);
+
+// Along channels (pixel by pixel), or one whole input after the other.
+struct ConcatParams {
+    bool alongChannels;
+};
+ConcatParams concatParams(const ModelOp& op);
+void concat(const ConcatParams& p, TensorIn a, TensorIn b, TensorOut out);
 
 }  // namespace fx

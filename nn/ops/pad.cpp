@@ -5,10 +5,14 @@
 
 namespace fx {
 
-// Fields: strideW = rows before, padding = columns before, weightOffset = channels before.
-void pad(const ModelOp& op, TensorIn in, TensorOut out) {
+// Fields: strideW = rows before, padding = columns before, weightOffset =
+// channels before; the amounts after (strideH, activation, biasOffset) follow
+// from the output shape.
+PadParams padParams(const ModelOp& op) { return {op.strideW, op.padding, op.weightOffset}; }
+
+void pad(const PadParams& p, TensorIn in, TensorOut out) {
     std::fill(out.data, out.data + elementCount(out.shape), 0.0f);
-    const int top = op.strideW, left = op.padding, chanBefore = op.weightOffset;
+    const int top = p.top, left = p.left, chanBefore = p.channelsBefore;
     const int inW = in.shape.w, cin = in.shape.c, outW = out.shape.w, cout = out.shape.c;
     for (int iy = 0; iy < in.shape.h; ++iy) {
         for (int ix = 0; ix < inW; ++ix) {

@@ -9,13 +9,13 @@ constexpr int kChannelChunk = 64;
 
 // Channels are walked innermost, in chunks, so the window rows are read
 // contiguously; each channel still visits its window in (ky, kx) order.
-void pool(const ModelOp& op, TensorIn in, TensorOut out) {
+void pool(int32_t kind, const WindowParams& p, TensorIn in, TensorOut out) {
     const int inH = in.shape.h, inW = in.shape.w, c = in.shape.c;
     const int outH = out.shape.h, outW = out.shape.w;
-    const int kh = op.kernelH, kw = op.kernelW, sH = op.strideH, sW = op.strideW;
-    const int padTop = padBefore(op.padding, kh, sH, inH, outH);
-    const int padLeft = padBefore(op.padding, kw, sW, inW, outW);
-    const bool isMax = op.kind == MaxPool;
+    const int kh = p.kernelH, kw = p.kernelW, sH = p.strideH, sW = p.strideW;
+    const int padTop = padBefore(p.padding, kh, sH, inH, outH);
+    const int padLeft = padBefore(p.padding, kw, sW, inW, outW);
+    const bool isMax = kind == MaxPool;
     float acc[kChannelChunk];
     for (int oy = 0; oy < outH; ++oy) {
         for (int ox = 0; ox < outW; ++ox) {
@@ -44,7 +44,7 @@ void pool(const ModelOp& op, TensorIn in, TensorOut out) {
             }
         }
     }
-    applyActivation(op.activation, out.data, elementCount(out.shape));
+    applyActivation(p.activation, out.data, elementCount(out.shape));
 }
 
 }  // namespace fx

@@ -43,10 +43,10 @@ float axisScale(int inSize, int outSize, bool alignCorners) {
     return static_cast<float>(inSize) / static_cast<float>(outSize);
 }
 
-void resizeBilinear(const ModelOp& op, TensorIn in, TensorOut out) {
+void resizeBilinear(const ResizeParams& p, TensorIn in, TensorOut out) {
     const int inW = in.shape.w, c = in.shape.c;
     const int outH = out.shape.h, outW = out.shape.w;
-    const bool align = op.strideW != 0, halfPixel = op.strideH != 0;
+    const bool align = p.alignCorners, halfPixel = p.halfPixelCenters;
     const float sy = axisScale(in.shape.h, outH, align), sx = axisScale(inW, outW, align);
     for (int oy = 0; oy < outH; ++oy) {
         const Tap ty = sourceTap(oy, sy, halfPixel, in.shape.h);
@@ -76,11 +76,15 @@ void resizeBilinear(const ModelOp& op, TensorIn in, TensorOut out) {
 
 }  // namespace
 
-void resize(const ModelOp& op, TensorIn in, TensorOut out) {
-    if (op.padding == 1)
+// Fields: padding 1 = nearest (else bilinear), strideW = align corners,
+// strideH = half-pixel centres.
+ResizeParams resizeParams(const ModelOp& op) { return {op.padding == 1, op.strideW != 0, op.strideH != 0}; }
+
+void resize(const ResizeParams& p, TensorIn in, TensorOut out) {
+    if (p.nearest)
         resizeNearest(in, out);
     else
-        resizeBilinear(op, in, out);
+        resizeBilinear(p, in, out);
 }
 
 }  // namespace fx

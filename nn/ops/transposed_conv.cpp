@@ -55,20 +55,28 @@ void scatter(const Geometry& g, int iy, int ix, int d0, int count, const float* 
 
 }  // namespace
 
-void transposedConvolve(const NetOp& op, TensorIn in, TensorOut out) {
-    const ModelOp& m = op.op;
+// Fields: strideW, strideH, kernelH, kernelW.
+TransposedConvParams transposedConvParams(const ModelOp& op) {
+    return {op.kernelH, op.kernelW, op.strideH, op.strideW};
+}
+
+void transposedConvolve(const TransposedConvParams& params, const float* w, const float* bias, TensorIn in, TensorOut out) {
     const int inH = in.shape.h, inW = in.shape.w, cin = in.shape.c;
-    Geometry g{out.shape.h, out.shape.w, out.shape.c, m.kernelH, m.kernelW, m.strideH, m.strideW, 0, 0};
-    const long long padH = static_cast<long long>(g.kh) + static_cast<long long>(g.sH) * (inH - 1) - g.outH;
-    const long long padW = static_cast<long long>(g.kw) + static_cast<long long>(g.sW) * (inW - 1) - g.outW;
-    g.padTop = padH > 0 ? static_cast<int>(padH / 2) : 0;
-    g.padLeft = padW > 0 ? static_cast<int>(padW / 2) : 0;
-    const float* w = op.weights.data();
+    const int outH = out.shape.h, outW = out.shape.w;
+    const Geometry g{outH,
+                     outW,
+                     out.shape.c,
+                     params.kernelH,
+                     params.kernelW,
+                     params.strideH,
+                     params.strideW,
+                     samePadBefore(params.kernelH, params.strideH, inH, outH),
+                     samePadBefore(params.kernelW, params.strideW, inW, outW)};
     const int rows = g.cout * g.kh * g.kw;
 
     const size_t pixels = static_cast<size_t>(g.outH) * g.outW;
     for (size_t p = 0; p < pixels; ++p)
-        for (int co = 0; co < g.cout; ++co) out.data[p * g.cout + co] = op.bias[co];
+        for (int co = 0; co < g.cout; ++co) out.data[p * g.cout + co] = bias[co];
 
     // Dots are computed ahead for blocks of pixels; the additions into the
     // output still happen pixel by pixel in row-major order.

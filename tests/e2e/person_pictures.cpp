@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ffgl/glew_init.h"
 #include "host/egl_context.h"
 #include "host/picture_io.h"
 #include "host/pixel_ops.h"

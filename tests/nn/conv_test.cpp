@@ -7,6 +7,7 @@
 
 #include "nn/ops/ops.h"
 #include "nn_test_util.h"
+#include "op_builders.h"
 
 namespace fx::test {
 namespace {
@@ -29,15 +30,25 @@ float activate(int act, float x) {
     return x;
 }
 
-NetOp makeOp(int kind, const ConvCase& c, size_t weightCount, uint32_t seed) {
-    NetOp op{};
-    op.op = ModelOp{kind, 0, -1, 1, c.sW, c.sH, c.padding, c.act, 0, 0, c.kh, c.kw};
-    op.weights = randomValues(weightCount, seed);
-    op.bias = randomValues(c.cout, seed + 1);
-    return op;
+struct Weights {
+    std::vector<float> weights, bias;
+};
+
+Weights makeWeights(const ConvCase& c, size_t weightCount, uint32_t seed) {
+    return {randomValues(weightCount, seed), randomValues(c.cout, seed + 1)};
 }
 
-std::vector<float> referenceConv(const NetOp& op, const ConvCase& c, const std::vector<float>& in, int outH, int outW) {
+WindowParams windowOf(const ConvCase& c) { return window(c.kh, c.kw, c.sH, c.sW, c.padding, c.act); }
+
+void runConv(const ConvCase& c, const Weights& op, TensorIn in, TensorOut out) {
+    convolve(windowOf(c), op.weights.data(), op.bias.data(), in, out);
+}
+
+void runDepthwise(const ConvCase& c, const Weights& op, TensorIn in, TensorOut out) {
+    depthwiseConvolve(windowOf(c), op.weights.data(), op.bias.data(), in, out);
+}
+
+std::vector<float> referenceConv(const Weights& op, const ConvCase& c, const std::vector<float>& in, int outH, int outW) {
     const int padTop = padAmount(c.padding, c.kh, c.sH, c.inH, outH);
     const int padLeft = padAmount(c.padding, c.kw, c.sW, c.inW, outW);
     std::vector<float> out(size_t(outH) * outW * c.cout);
@@ -63,7 +74,7 @@ std::vector<float> referenceConv(const NetOp& op, const ConvCase& c, const std::
     return out;
 }
 
-std::vector<float> referenceDepthwise(const NetOp& op, const ConvCase& c, const std::vector<float>& in, int outH,
+std::vector<float> referenceDepthwise(const Weights& op, const ConvCase& c, const std::vector<float>& in, int outH,
                                       int outW) {
     const int padTop = padAmount(c.padding, c.kh, c.sH, c.inH, outH);
     const int padLeft = padAmount(c.padding, c.kw, c.sW, c.inW, outW);
@@ -87,16 +98,16 @@ std::vector<float> referenceDepthwise(const NetOp& op, const ConvCase& c, const 
 }
 
 template <class Kernel, class Reference>
-void checkAllPaths(int kind, const ConvCase& c, size_t weightCount, Kernel kernel, Reference reference) {
+void checkAllPaths(const ConvCase& c, size_t weightCount, Kernel kernel, Reference reference) {
     const int outH = outSize(c.inH, c.kh, c.sH, c.padding), outW = outSize(c.inW, c.kw, c.sW, c.padding);
-    const NetOp op = makeOp(kind, c, weightCount, 7);
+    const Weights op = makeWeights(c, weightCount, 7);
     const std::vector<float> in = randomValues(size_t(c.inH) * c.inW * c.cin, 3);
     const std::vector<float> expected = reference(op, c, in, outH, outW);
     PathGuard guard;
     for (KernelPath path : availablePaths()) {
         ASSERT_TRUE(setKernelPath(path));
         std::vector<float> out(expected.size(), -99.0f);
-        kernel(op, TensorIn{in.data(), shape(c.inH, c.inW, c.cin)}, TensorOut{out.data(), shape(outH, outW, c.cout)});
+        kernel(c, op, TensorIn{in.data(), shape(c.inH, c.inW, c.cin)}, TensorOut{out.data(), shape(outH, outW, c.cout)});
         EXPECT_TRUE(sameBits(out, expected)) << c.name << " on path " << kernelPathName(path);
     }
 }
@@ -119,7 +130,7 @@ const ConvCase kConvCases[] = {
 
 TEST(Conv, MatchesReferenceOnEveryPath) {
     for (const ConvCase& c : kConvCases)
-        checkAllPaths(Conv, c, size_t(c.kh) * c.kw * c.cin * c.cout, convolve, referenceConv);
+        checkAllPaths(c, size_t(c.kh) * c.kw * c.cin * c.cout, runConv, referenceConv);
 }
 
 const ConvCase kDepthwiseCases[] = {
@@ -135,18 +146,18 @@ const ConvCase kDepthwiseCases[] = {
 
 TEST(DepthwiseConv, MatchesReferenceOnEveryPath) {
     for (const ConvCase& c : kDepthwiseCases)
-        checkAllPaths(DepthwiseConv, c, size_t(c.kh) * c.kw * c.cout, depthwiseConvolve, referenceDepthwise);
+        checkAllPaths(c, size_t(c.kh) * c.kw * c.cout, runDepthwise, referenceDepthwise);
 }
 
 TEST(Conv, SameStrideTwoPutsTheExtraPaddingAfter) {
     // 256 -> 128 with a 3x3 kernel: output (0, 0) reads rows and columns 0..2 only.
     const ConvCase c{"", 256, 256, 1, 1, 3, 3, 2, 2, 0, 0};
-    NetOp op = makeOp(Conv, c, 9, 1);
+    Weights op = makeWeights(c, 9, 1);
     op.bias = {0.0f};
     std::vector<float> in(256 * 256, 0.0f), out(128 * 128);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 3; ++x) in[y * 256 + x] = 1.0f;
-    convolve(op, TensorIn{in.data(), shape(256, 256, 1)}, TensorOut{out.data(), shape(128, 128, 1)});
+    runConv(c, op, TensorIn{in.data(), shape(256, 256, 1)}, TensorOut{out.data(), shape(128, 128, 1)});
     float sum = 0.0f;
     for (float w : op.weights) sum = sum + w;
     EXPECT_EQ(out[0], sum);
@@ -154,14 +165,14 @@ TEST(Conv, SameStrideTwoPutsTheExtraPaddingAfter) {
 
 TEST(Conv, ActivationClampsAccumulators) {
     const ConvCase c{"", 1, 2, 1, 2, 1, 1, 1, 1, 0, 2};
-    NetOp op = makeOp(Conv, c, 2, 1);
+    Weights op = makeWeights(c, 2, 1);
     op.weights = {0.0f, 0.0f};
     op.bias = {7.5f, -0.1f};
     std::vector<float> in(2, 1.0f), out(4);
     PathGuard guard;
     for (KernelPath path : availablePaths()) {
         setKernelPath(path);
-        convolve(op, TensorIn{in.data(), shape(1, 2, 1)}, TensorOut{out.data(), shape(1, 2, 2)});
+        runConv(c, op, TensorIn{in.data(), shape(1, 2, 1)}, TensorOut{out.data(), shape(1, 2, 2)});
         EXPECT_EQ(out, (std::vector<float>{6.0f, 0.0f, 6.0f, 0.0f})) << kernelPathName(path);
     }
 }
@@ -170,7 +181,7 @@ struct TransposedCase {
     int inH, inW, cin, outH, outW, cout, kh, kw, sH, sW;
 };
 
-std::vector<float> referenceTransposed(const NetOp& op, const TransposedCase& c, const std::vector<float>& in) {
+std::vector<float> referenceTransposed(const Weights& op, const TransposedCase& c, const std::vector<float>& in) {
     const int padTop = std::max(0, c.kh + c.sH * (c.inH - 1) - c.outH) / 2;
     const int padLeft = std::max(0, c.kw + c.sW * (c.inW - 1) - c.outW) / 2;
     std::vector<float> out(size_t(c.outH) * c.outW * c.cout);
@@ -204,25 +215,20 @@ TEST(TransposedConv, MatchesReference) {
         {4, 4, 4, 7, 7, 2, 3, 3, 2, 2},            // output smaller than the full scatter: cropped padding
     };
     for (const TransposedCase& c : cases) {
-        NetOp op{};
-        op.op = ModelOp{TransposedConv, 0, -1, 1, c.sW, c.sH, 1, 0, 0, 0, c.kh, c.kw};
-        op.weights = randomValues(size_t(c.cout) * c.kh * c.kw * c.cin, 5);
-        op.bias = randomValues(c.cout, 6);
+        const Weights op{randomValues(size_t(c.cout) * c.kh * c.kw * c.cin, 5), randomValues(c.cout, 6)};
         const std::vector<float> in = randomValues(size_t(c.inH) * c.inW * c.cin, 4);
         std::vector<float> out(size_t(c.outH) * c.outW * c.cout, -99.0f);
-        transposedConvolve(op, TensorIn{in.data(), shape(c.inH, c.inW, c.cin)},
+        transposedConvolve(TransposedConvParams{c.kh, c.kw, c.sH, c.sW}, op.weights.data(), op.bias.data(),
+                           TensorIn{in.data(), shape(c.inH, c.inW, c.cin)},
                            TensorOut{out.data(), shape(c.outH, c.outW, c.cout)});
         EXPECT_TRUE(sameBits(out, referenceTransposed(op, c, in))) << c.inH << "x" << c.inW;
     }
 }
 
 TEST(TransposedConv, TwoByTwoStrideTwoWritesEveryPixelOnce) {
-    NetOp op{};
-    op.op = ModelOp{TransposedConv, 0, -1, 1, 2, 2, 1, 0, 0, 0, 2, 2};
-    op.weights = {1.0f, 10.0f, 100.0f, 1000.0f};  // [co=0][ky][kx][ci=0]
-    op.bias = {0.5f};
+    const Weights op{{1.0f, 10.0f, 100.0f, 1000.0f}, {0.5f}};  // weights [co=0][ky][kx][ci=0]
     std::vector<float> in(64 * 64, 1.0f), out(128 * 128, -1.0f);
-    transposedConvolve(op, TensorIn{in.data(), shape(64, 64, 1)}, TensorOut{out.data(), shape(128, 128, 1)});
+    transposedConvolve(TransposedConvParams{2, 2, 2, 2}, op.weights.data(), op.bias.data(), TensorIn{in.data(), shape(64, 64, 1)}, TensorOut{out.data(), shape(128, 128, 1)});
     for (int y = 0; y < 128; ++y)
         for (int x = 0; x < 128; ++x)
             ASSERT_EQ(out[y * 128 + x], 0.5f + op.weights[(y % 2) * 2 + x % 2]) << y << "," << x;

@@ -10,6 +10,7 @@
 #include <new>
 
 #include "nn_test_util.h"
+#include "op_builders.h"
 
 // Counts allocations made while a test asks for it, to show that run() makes none.
 static std::atomic<bool> gCountAllocations{false};
@@ -39,9 +40,9 @@ uint16_t halfOf(int k) {
 struct SmallModel {
     TensorShape shapes[4] = {{1, 4, 4, 2}, {1, 4, 4, 3}, {1, 4, 4, 3}, {1, 1, 1, 5}};
     ModelOp ops[3] = {
-        {Conv, 0, -1, 1, 1, 1, 0, 0, 0, 54, 3, 3},
-        {17, 0, -1, 3, 0, 0, 0, 0, 0, 0, 0, 0},
-        {Relu, 1, -1, 2, 0, 0, 0, 0, 0, 0, 0, 0},
+        windowOp(Conv, 0, 1, window(3, 1), 0, 54),
+        oneInputOp(17, 0, 3),
+        oneInputOp(Relu, 1, 2),
     };
     uint16_t weights[57];
     Model model{shapes, 4, ops, 3, weights, 57, 0, 2, -1, 1};
@@ -123,16 +124,16 @@ TEST(NetLoad, RejectsInconsistentOperatorShapes) {
         ModelOp op;
     };
     const Case cases[] = {
-        {"depthwise channels", {1, 4, 4, 3}, {}, {1, 4, 4, 4}, {DepthwiseConv, 0, -1, 2, 1, 1, 0, 0, 0, -1, 1, 1}},
-        {"add vector shorter than channels", {1, 4, 4, 3}, {1, 1, 1, 2}, {1, 4, 4, 3}, {Add, 0, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"add second input missing", {1, 4, 4, 3}, {1, 4, 4, 3}, {1, 4, 4, 3}, {Add, 0, -1, 2, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"global mean output", {1, 4, 4, 3}, {}, {1, 1, 1, 4}, {GlobalMean, 0, -1, 2, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {"pool output size", {1, 4, 4, 3}, {}, {1, 3, 2, 3}, {MaxPool, 0, -1, 2, 2, 2, 0, 0, 0, 0, 2, 2}},
-        {"pad past the output", {1, 4, 4, 3}, {}, {1, 5, 5, 3}, {Pad, 0, -1, 2, 1, 1, 2, 0, 0, 0, 0, 0}},
-        {"pad channels past the output", {1, 4, 4, 3}, {}, {1, 4, 4, 4}, {Pad, 0, -1, 2, 0, 0, 0, 0, 2, 0, 0, 0}},
-        {"concat too long", {1, 1, 4, 1}, {1, 1, 3, 1}, {1, 1, 6, 1}, {Concat, 0, 1, 2, 1, 0, 0, 0, 0, 0, 0, 0}},
-        {"channel concat too long", {1, 2, 2, 3}, {1, 2, 2, 2}, {1, 2, 2, 4}, {Concat, 0, 1, 2, 3, 0, 0, 0, 0, 0, 0, 0}},
-        {"resize from nothing", {1, 0, 4, 3}, {}, {1, 2, 8, 3}, {Resize, 0, -1, 2, 0, 1, 0, 0, 0, 0, 0, 0}},
+        {"depthwise channels", {1, 4, 4, 3}, {}, {1, 4, 4, 4}, windowOp(DepthwiseConv, 0, 2, window(1, 1), 0, -1)},
+        {"add vector shorter than channels", {1, 4, 4, 3}, {1, 1, 1, 2}, {1, 4, 4, 3}, twoInputOp(Add, 0, 1, 2)},
+        {"add second input missing", {1, 4, 4, 3}, {1, 4, 4, 3}, {1, 4, 4, 3}, twoInputOp(Add, 0, -1, 2)},
+        {"global mean output", {1, 4, 4, 3}, {}, {1, 1, 1, 4}, oneInputOp(GlobalMean, 0, 2)},
+        {"pool output size", {1, 4, 4, 3}, {}, {1, 3, 2, 3}, windowOp(MaxPool, 0, 2, window(2, 2))},
+        {"pad past the output", {1, 4, 4, 3}, {}, {1, 5, 5, 3}, padOp(0, 2, PadParams{1, 2, 0})},
+        {"pad channels past the output", {1, 4, 4, 3}, {}, {1, 4, 4, 4}, padOp(0, 2, PadParams{0, 0, 2})},
+        {"concat too long", {1, 1, 4, 1}, {1, 1, 3, 1}, {1, 1, 6, 1}, concatOp(0, 1, 2, 1)},
+        {"channel concat too long", {1, 2, 2, 3}, {1, 2, 2, 2}, {1, 2, 2, 4}, concatOp(0, 1, 2, 3)},
+        {"resize from nothing", {1, 0, 4, 3}, {}, {1, 2, 8, 3}, resizeOp(0, 2, ResizeParams{false, false, true})},
     };
     for (const Case& c : cases) {
         const TensorShape shapes[3] = {c.a, c.b.n ? c.b : TensorShape{1, 1, 1, 1}, c.out};

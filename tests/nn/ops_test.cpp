@@ -6,6 +6,7 @@
 
 #include "nn/ops/ops.h"
 #include "nn_test_util.h"
+#include "op_builders.h"
 
 namespace fx::test {
 namespace {
@@ -57,17 +58,15 @@ TEST(Unary, VectorLanesAndTailsComputeTheScalarFormula) {
 TEST(Binary, BroadcastsPerChannelVectors) {
     const std::vector<float> map = randomValues(64 * 64 * 16, 1), gate = randomValues(16, 2), other = randomValues(64 * 64 * 16, 3);
     std::vector<float> out(map.size());
-    const ModelOp mul{Mul, 0, 1, 2, 0, 0, 0, 0, 0, 0, 0, 0};
-    binaryOp(mul, TensorIn{map.data(), shape(64, 64, 16)}, TensorIn{gate.data(), shape(1, 1, 16)},
+    binaryOp(Mul, ActNone, TensorIn{map.data(), shape(64, 64, 16)}, TensorIn{gate.data(), shape(1, 1, 16)},
              TensorOut{out.data(), shape(64, 64, 16)});
     for (size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], map[i] * gate[i % 16]);
-    binaryOp(mul, TensorIn{gate.data(), shape(1, 1, 16)}, TensorIn{map.data(), shape(64, 64, 16)},
+    binaryOp(Mul, ActNone, TensorIn{gate.data(), shape(1, 1, 16)}, TensorIn{map.data(), shape(64, 64, 16)},
              TensorOut{out.data(), shape(64, 64, 16)});
     for (size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], gate[i % 16] * map[i]);
-    const ModelOp addRelu6{Add, 0, 1, 2, 0, 0, 0, 2, 0, 0, 0, 0};
     std::vector<float> big(map.size());
     for (size_t i = 0; i < big.size(); ++i) big[i] = map[i] * 8.0f;
-    binaryOp(addRelu6, TensorIn{big.data(), shape(64, 64, 16)}, TensorIn{other.data(), shape(64, 64, 16)},
+    binaryOp(Add, ActRelu6, TensorIn{big.data(), shape(64, 64, 16)}, TensorIn{other.data(), shape(64, 64, 16)},
              TensorOut{out.data(), shape(64, 64, 16)});
     for (size_t i = 0; i < out.size(); ++i) {
         const float s = big[i] + other[i];
@@ -92,9 +91,9 @@ TEST(Pool, TwoByTwoStrideTwoTakesBlockMaximumAndMean) {
     for (int c : {3, 70}) {  // 70 channels cross the kernel's channel chunk
         const std::vector<float> in = randomValues(64 * 64 * c, 4);
         std::vector<float> maxOut(32 * 32 * c), meanOut(32 * 32 * c);
-        pool(ModelOp{MaxPool, 0, -1, 1, 2, 2, 0, 0, 0, 0, 2, 2}, TensorIn{in.data(), shape(64, 64, c)},
+        pool(MaxPool, window(2, 2), TensorIn{in.data(), shape(64, 64, c)},
              TensorOut{maxOut.data(), shape(32, 32, c)});
-        pool(ModelOp{AvgPool, 0, -1, 1, 2, 2, 0, 0, 0, 0, 2, 2}, TensorIn{in.data(), shape(64, 64, c)},
+        pool(AvgPool, window(2, 2), TensorIn{in.data(), shape(64, 64, c)},
              TensorOut{meanOut.data(), shape(32, 32, c)});
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 32; ++x)
@@ -111,18 +110,18 @@ TEST(Pool, MaxIgnoresNanAndAverageCountsOnlyInsidePositions) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const std::vector<float> in = {nan, 2.0f, 3.0f, 4.0f};  // 2x2, one channel
     std::vector<float> out(4);
-    pool(ModelOp{MaxPool, 0, -1, 1, 1, 1, 0, 0, 0, 0, 2, 2}, TensorIn{in.data(), shape(2, 2, 1)},
+    pool(MaxPool, window(2, 1), TensorIn{in.data(), shape(2, 2, 1)},
          TensorOut{out.data(), shape(2, 2, 1)});
     EXPECT_EQ(out, (std::vector<float>{4.0f, 4.0f, 4.0f, 4.0f}));
     // 3x3 SAME average on a 2x2 input: every window sees the whole input (4 positions).
     const std::vector<float> in2 = {1.0f, 2.0f, 3.0f, 4.0f};
-    pool(ModelOp{AvgPool, 0, -1, 1, 1, 1, 0, 0, 0, 0, 3, 3}, TensorIn{in2.data(), shape(2, 2, 1)},
+    pool(AvgPool, window(3, 1), TensorIn{in2.data(), shape(2, 2, 1)},
          TensorOut{out.data(), shape(2, 2, 1)});
     EXPECT_EQ(out, (std::vector<float>{2.5f, 2.5f, 2.5f, 2.5f}));
     // 2x2 SAME average on 3x3: the last row and column windows hold fewer positions.
     const std::vector<float> in3 = {1, 2, 3, 4, 5, 6, 7, 8, 9};
     std::vector<float> out3(4);
-    pool(ModelOp{AvgPool, 0, -1, 1, 2, 2, 0, 0, 0, 0, 2, 2}, TensorIn{in3.data(), shape(3, 3, 1)},
+    pool(AvgPool, window(2, 2), TensorIn{in3.data(), shape(3, 3, 1)},
          TensorOut{out3.data(), shape(2, 2, 1)});
     EXPECT_EQ(out3, (std::vector<float>{3.0f, 4.5f, 7.5f, 9.0f}));
 }
@@ -155,7 +154,7 @@ TEST(Resize, BilinearMatchesReference) {
     for (const Case& k : cases) {
         const std::vector<float> in = randomValues(size_t(k.inH) * k.inW * k.c, k.c);
         std::vector<float> out(size_t(k.outH) * k.outW * k.c);
-        resize(ModelOp{Resize, 0, -1, 1, k.align, k.half, 0, 0, 0, 0, 0, 0}, TensorIn{in.data(), shape(k.inH, k.inW, k.c)},
+        resize(ResizeParams{false, k.align != 0, k.half != 0}, TensorIn{in.data(), shape(k.inH, k.inW, k.c)},
                TensorOut{out.data(), shape(k.outH, k.outW, k.c)});
         for (int y = 0; y < k.outH; ++y)
             for (int x = 0; x < k.outW; ++x)
@@ -171,7 +170,7 @@ TEST(Resize, HalfPixelRowsAtTheEdges) {
     // row 1 a quarter of the way to row 1, row 31 on input row 15.
     std::vector<float> in(16), out(32);
     for (int i = 0; i < 16; ++i) in[i] = float(i);
-    resize(ModelOp{Resize, 0, -1, 1, 0, 1, 0, 0, 0, 0, 0, 0}, TensorIn{in.data(), shape(16, 1, 1)},
+    resize(ResizeParams{false, false, true}, TensorIn{in.data(), shape(16, 1, 1)},
            TensorOut{out.data(), shape(32, 1, 1)});
     EXPECT_EQ(out[0], 0.0f);
     EXPECT_EQ(out[1], 0.25f);
@@ -183,7 +182,7 @@ TEST(Resize, BothFlagsWhileShrinkingStayInsideTheInput) {
     // which reads row 9 twice with dy = 4: 9 * (1 - 4) + 9 * 4.
     std::vector<float> in(10), out(2);
     for (int i = 0; i < 10; ++i) in[i] = float(i);
-    resize(ModelOp{Resize, 0, -1, 1, 1, 1, 0, 0, 0, 0, 0, 0}, TensorIn{in.data(), shape(10, 1, 1)},
+    resize(ResizeParams{false, true, true}, TensorIn{in.data(), shape(10, 1, 1)},
            TensorOut{out.data(), shape(2, 1, 1)});
     EXPECT_EQ(out, (std::vector<float>{4.0f, 9.0f}));
 }
@@ -191,7 +190,7 @@ TEST(Resize, BothFlagsWhileShrinkingStayInsideTheInput) {
 TEST(Resize, NearestDoublesRows) {
     std::vector<float> in(7 * 7 * 2), out(14 * 14 * 2);
     for (size_t i = 0; i < in.size(); ++i) in[i] = float(i);
-    resize(ModelOp{Resize, 0, -1, 1, 0, 0, 1, 0, 0, 0, 0, 0}, TensorIn{in.data(), shape(7, 7, 2)},
+    resize(ResizeParams{true, false, false}, TensorIn{in.data(), shape(7, 7, 2)},
            TensorOut{out.data(), shape(14, 14, 2)});
     for (int y = 0; y < 14; ++y)
         for (int x = 0; x < 14; ++x)
@@ -201,7 +200,7 @@ TEST(Resize, NearestDoublesRows) {
 TEST(Pad, BorderAndChannels) {
     const std::vector<float> in = randomValues(224 * 224 * 3, 8);
     std::vector<float> out(226 * 226 * 3, -1.0f);
-    pad(ModelOp{Pad, 0, -1, 1, 1, 1, 1, 1, 0, 0, 0, 0}, TensorIn{in.data(), shape(224, 224, 3)},
+    pad(PadParams{1, 1, 0}, TensorIn{in.data(), shape(224, 224, 3)},
         TensorOut{out.data(), shape(226, 226, 3)});
     for (int y = 0; y < 226; ++y)
         for (int x = 0; x < 226; ++x)
@@ -212,7 +211,7 @@ TEST(Pad, BorderAndChannels) {
     // Four channels appended to 24.
     const std::vector<float> in2 = randomValues(4 * 4 * 24, 9);
     std::vector<float> out2(4 * 4 * 28, -1.0f);
-    pad(ModelOp{Pad, 0, -1, 1, 0, 0, 0, 0, 0, 4, 0, 0}, TensorIn{in2.data(), shape(4, 4, 24)},
+    pad(PadParams{0, 0, 0}, TensorIn{in2.data(), shape(4, 4, 24)},
         TensorOut{out2.data(), shape(4, 4, 28)});
     for (int p = 0; p < 16; ++p)
         for (int c = 0; c < 28; ++c) ASSERT_EQ(out2[p * 28 + c], c < 24 ? in2[p * 24 + c] : 0.0f);
@@ -221,13 +220,13 @@ TEST(Pad, BorderAndChannels) {
 TEST(Layout, ReshapeAndConcat) {
     const std::vector<float> a = randomValues(512, 1), b = randomValues(384, 2);
     std::vector<float> out(896, -1.0f);
-    concat(ModelOp{Concat, 0, 1, 2, 1, 0, 0, 0, 0, 0, 0, 0}, TensorIn{a.data(), shape(1, 512, 1)},
+    concat(ConcatParams{false}, TensorIn{a.data(), shape(1, 512, 1)},
            TensorIn{b.data(), shape(1, 384, 1)}, TensorOut{out.data(), shape(1, 896, 1)});
     for (int i = 0; i < 896; ++i) ASSERT_EQ(out[i], i < 512 ? a[i] : b[i - 512]);
 
     const std::vector<float> c0 = randomValues(6 * 3, 3), c1 = randomValues(6 * 2, 4);
     std::vector<float> joined(6 * 5);
-    concat(ModelOp{Concat, 0, 1, 2, 3, 0, 0, 0, 0, 0, 0, 0}, TensorIn{c0.data(), shape(2, 3, 3)},
+    concat(ConcatParams{true}, TensorIn{c0.data(), shape(2, 3, 3)},
            TensorIn{c1.data(), shape(2, 3, 2)}, TensorOut{joined.data(), shape(2, 3, 5)});
     for (int r = 0; r < 6; ++r)
         for (int c = 0; c < 5; ++c) ASSERT_EQ(joined[r * 5 + c], c < 3 ? c0[r * 3 + c] : c1[r * 2 + c - 3]);

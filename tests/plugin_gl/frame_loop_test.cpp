@@ -2,9 +2,9 @@
 // records what it is handed.
 #include "plugin/beat_info.h"
 #include "plugin/fx_plugin.h"
-#include "plugin/log.h"
 #include "render/fbo.h"
 #include "render/gl_state.h"
+#include "render/log.h"
 #include "render/pass_effect.h"
 #include "render/texture.h"
 #include "tests/plugin_gl/module_fixture.h"
@@ -217,7 +217,8 @@ TEST_F(FrameLoop, FailedLookInitIsReportedAndFramesFail) {
 }
 
 TEST_F(FrameLoop, BrokenLookShaderIsReportedByName) {
-    FxPluginTestAccess::useLook(plugin, new fx::PassEffect("\nvec4 effect( vec2 uv ) { return nope; }\n"));
+    FxPluginTestAccess::useLook(plugin, new fx::PassEffect(fx::kLook->name, fx::kLook->paramCount,
+                                                         "\nvec4 effect( vec2 uv ) { return nope; }\n"));
     EXPECT_EQ(init(), FF_FAIL);
     ASSERT_EQ(gLog.size(), 2u);
     EXPECT_EQ(gLog[0].rfind("shader 'Orb FX Teletext' (fs) failed: ", 0), 0u) << gLog[0];

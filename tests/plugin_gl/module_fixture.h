@@ -46,10 +46,11 @@ constexpr Tone kMagenta = {0.86f, 0.06f, 0.84f};
 constexpr Tone kCyan = {0.145f, 0.855f, 0.855f};
 constexpr Tone kWhite = {0.92f, 0.92f, 0.92f};
 
-// The scan-stripe factor at pixel column x of a frame `height` tall.
+// The scan-stripe factor at pixel column x of a frame `height` tall: the
+// stripe phase is measured from the pixel's left edge.
 inline float scanFactor(int x, int height, float amount) {
     const float period = std::max(2.f, height / 640.f);
-    return 1.f - amount * 0.22f * (0.5f + 0.5f * std::cos(6.2831853f * (x + 0.5f) / period));
+    return 1.f - amount * 0.22f * (0.5f + 0.5f * std::cos(6.2831853f * x / period));
 }
 
 // Opaque output pixel (x, row from the top) of a top-first RGBA8 image.

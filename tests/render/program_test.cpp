@@ -2,7 +2,7 @@
 #include "render/shader_texts.h"
 #include "render/triangle.h"
 #include "tests/render/gl_test_context.h"
-#include "tests/render/test_module.h"
+#include "tests/render/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +58,7 @@ TEST(ShaderTexts, ExactTexts) {
                  "float person( vec2 uv ) { return texture( uMask, clamp( uv, vec2( 0.0 ), vec2( 1.0 ) ) ).r; }\n"
                  "float scanV( vec2 px, float amount )\n{\n"
                  "\tfloat per = max( 2.0, uRes.y / 640.0 );\n"
-                 "\tfloat s = 0.5 + 0.5 * cos( 6.2831853 * px.x / per );\n"
+                 "\tfloat s = 0.5 + 0.5 * cos( 6.2831853 * floor( px.x ) / per );\n"
                  "\treturn 1.0 - amount * 0.22 * s;\n}\n");
     // Pieces join without separators: each starts and ends with a line feed.
     for (const char* text : {fx::kShaderLibrary, fx::kPassPreamble, fx::kPassMain, fx::kCopyBody}) {

@@ -1,9 +1,9 @@
 // The teletext grid drawn by the look itself: which point each cell reads and
 // how flashing blocks follow the grid and the clock.
-#include "analysis/subject_info.h"
 #include "looks/teletext.h"
 #include "render/effect.h"
 #include "render/fbo.h"
+#include "render/subject_info.h"
 #include "render/texture.h"
 #include "tests/render/gl_test_context.h"
 

@@ -1,9 +1,9 @@
 // The person side of the teletext look, driven directly: the plugin reaches it
 // only once the analyser hands over a mask.
-#include "analysis/subject_info.h"
 #include "looks/teletext.h"
 #include "render/effect.h"
 #include "render/fbo.h"
+#include "render/subject_info.h"
 #include "render/texture.h"
 #include "tests/render/gl_test_context.h"
 
@@ -21,7 +21,7 @@ const float kBlack[3] = {0.012f, 0.008f, 0.024f};
 
 float scanV(int x, float amount) {
     const float period = std::max(2.f, kH / 640.f);
-    const float s = 0.5f + 0.5f * std::cos(6.2831853f * (x + 0.5f) / period);
+    const float s = 0.5f + 0.5f * std::cos(6.2831853f * x / period);
     return 1.f - amount * 0.22f * s;
 }
 

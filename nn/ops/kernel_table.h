@@ -1,0 +1,34 @@
+// Kernels that exist once per vector width, gathered into one table per
+// kernel path. The active table is picked when the path is chosen
+// (nn/kernel_path.h), so a call does not branch on the path. The per-width
+// files are compiled with their own target flags, so the arguments are plain
+// pointers and views, no library containers.
+#pragma once
+#include "nn/tensor.h"
+
+namespace fx {
+
+// One Conv or DepthwiseConv call, padding already worked out.
+struct ConvArgs {
+    const float* weights;  // Conv [kh][kw][Cin][Cout]; DepthwiseConv [kh][kw][C]
+    const float* bias;     // Cout values
+    TensorIn in;
+    TensorOut out;
+    int kernelH, kernelW, strideH, strideW, padTop, padLeft;
+};
+
+struct KernelTable {
+    void (*conv)(const ConvArgs&);
+    void (*depthwiseConv)(const ConvArgs&);
+};
+
+extern const KernelTable kGenericKernels;
+#if defined(ORBFX_X86_PATHS)
+extern const KernelTable kAvx2Kernels;
+extern const KernelTable kAvx512Kernels;
+#endif
+
+// The table of the current kernel path.
+const KernelTable& activeKernels();
+
+}  // namespace fx
