@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+#include "ffgl/glew_init.h"
+
 namespace fx {
 
 class WglContext {

@@ -4,6 +4,7 @@
 // files are compiled with their own target flags, so the arguments are plain
 // pointers and views, no library containers.
 #pragma once
+#include "nn/kernel_path.h"
 #include "nn/tensor.h"
 
 namespace fx {
@@ -20,6 +21,9 @@ struct ConvArgs {
 struct KernelTable {
     void (*conv)(const ConvArgs&);
     void (*depthwiseConv)(const ConvArgs&);
+    // Measure the path's arithmetic ceiling (nn/machine_peak.h).
+    double (*mulChains)(long rounds, float* seed);
+    double (*addChains)(long rounds, float* seed);
 };
 
 extern const KernelTable kGenericKernels;
@@ -28,7 +32,9 @@ extern const KernelTable kAvx2Kernels;
 extern const KernelTable kAvx512Kernels;
 #endif
 
-// The table of the current kernel path.
+// The table of the current kernel path (nn/kernel_path.h).
 const KernelTable& activeKernels();
+// The table of any path; null when this CPU cannot run it.
+const KernelTable* kernelsOf(KernelPath path);
 
 }  // namespace fx
