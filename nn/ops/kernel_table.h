@@ -18,6 +18,12 @@ struct ConvArgs {
     int kernelH, kernelW, strideH, strideW, padTop, padLeft;
 };
 
+// Source columns of one output column of a bilinear resize and their weights.
+struct ResizeTap {
+    int i0, i1;
+    float w0, w1;
+};
+
 struct KernelTable {
     void (*conv)(const ConvArgs&);
     void (*depthwiseConv)(const ConvArgs&);
@@ -28,6 +34,9 @@ struct KernelTable {
                     size_t c);
     // Per-channel sums over `pixels` rows of c values.
     void (*sumPixels)(const float* in, size_t pixels, int c, float* sum);
+    // `count` output pixels of c channels blended from two source rows.
+    void (*bilinearRow)(const float* row0, const float* row1, float wy0, float wy1, const ResizeTap* taps, int count,
+                        int c, float* out);
     // Measure the path's arithmetic ceiling (nn/machine_peak.h).
     double (*mulChains)(long rounds, float* seed);
     double (*addChains)(long rounds, float* seed);

@@ -7,7 +7,7 @@
 namespace fx {
 
 extern const KernelTable kGenericKernels = {convolveWith<Vec4>,      depthwiseConvolveWith<Vec4>, mapKind<4>,
-                                  combineKind<4>,        sumPixels<4>,
+                                  combineKind<4>,        sumPixels<4>, bilinearRow<4>,
                                   runChains<Vec4, true>, runChains<Vec4, false>};
 
 }  // namespace fx
