@@ -64,6 +64,39 @@ void scatter(const Geometry& g, int iy, int ix, int d0, int count, const float* 
     }
 }
 
+// Kernel equal to stride and output exactly stride times the input: every
+// output value receives exactly one dot, so it is written as bias + dot at
+// once, with no pass that fills in the bias and no bounds to check.
+void convolveTiles(const Geometry& g, TensorIn in, const float* w, const float* bias, float* out) {
+    const int inH = in.shape.h, inW = in.shape.w, cin = in.shape.c;
+    const int rows = g.cout * g.kh * g.kw;
+    int offset[kMaxBlockRows];  // of row d's output from its tile's corner
+    int channel[kMaxBlockRows];
+    for (int d = 0; d < rows; ++d) {
+        const int kx = d % g.kw, ky = (d / g.kw) % g.kh;
+        channel[d] = d / (g.kw * g.kh);
+        offset[d] = (ky * g.outW + kx) * g.cout + channel[d];
+    }
+    float dots[kBlockPixels * kMaxBlockRows];
+    const size_t xStep = static_cast<size_t>(cin);
+    auto write = [&](int iy, int ix, const float* pixelDots) {
+        float* corner = out + (static_cast<size_t>(iy) * g.sH * g.outW + static_cast<size_t>(ix) * g.sW) * g.cout;
+        for (int d = 0; d < rows; ++d) corner[offset[d]] = bias[channel[d]] + pixelDots[d];
+    };
+    for (int iy = 0; iy < inH; ++iy) {
+        const float* row = in.data + static_cast<size_t>(iy) * inW * cin;
+        int ix = 0;
+        for (; ix + kBlockPixels <= inW; ix += kBlockPixels) {
+            dotAllRows<kBlockPixels>(row + ix * xStep, xStep, w, cin, rows, dots, kMaxBlockRows);
+            for (int p = 0; p < kBlockPixels; ++p) write(iy, ix + p, dots + p * kMaxBlockRows);
+        }
+        for (; ix < inW; ++ix) {
+            dotAllRows<1>(row + ix * xStep, xStep, w, cin, rows, dots, 0);
+            write(iy, ix, dots);
+        }
+    }
+}
+
 }  // namespace
 
 // Fields: strideW, strideH, kernelH, kernelW.
@@ -84,6 +117,11 @@ void transposedConvolve(const TransposedConvParams& params, const float* w, cons
                      samePadBefore(params.kernelH, params.strideH, inH, outH),
                      samePadBefore(params.kernelW, params.strideW, inW, outW)};
     const int rows = g.cout * g.kh * g.kw;
+    const bool tiles = g.kh == g.sH && g.kw == g.sW && outH == inH * g.sH && outW == inW * g.sW;
+    if (tiles && rows <= kMaxBlockRows) {
+        convolveTiles(g, in, w, bias, out.data);
+        return;
+    }
 
     const size_t pixels = static_cast<size_t>(g.outH) * g.outW;
     for (size_t p = 0; p < pixels; ++p)
