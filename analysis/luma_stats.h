@@ -2,7 +2,7 @@
 #pragma once
 #include <cstdint>
 
-#include "analysis/subject_info.h"
+#include "render/subject_info.h"
 
 namespace fx {
 

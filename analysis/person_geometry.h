@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "analysis/person_regions.h"
-#include "analysis/subject_info.h"
+#include "render/subject_info.h"
 
 namespace fx {
 

@@ -4,11 +4,11 @@
 #pragma once
 #include <cstdint>
 
-#include "analysis/subject_info.h"
 #include "analysis/subject_sizes.h"
 #include "analysis/subject_worker.h"
 #include "render/fbo.h"
 #include "render/program.h"
+#include "render/subject_info.h"
 #include "render/texture.h"
 
 struct __GLsync;

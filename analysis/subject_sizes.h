@@ -15,18 +15,23 @@ inline int32_t networkHeightFor(int32_t width, int32_t height) {
 }
 
 // The refined mask: at most 1280 on the long side, never enlarged, same aspect.
+// 64-bit products: a side of 1.7 million would overflow 32 bits.
 inline void maskOutputSize(int32_t width, int32_t height, int32_t& outW, int32_t& outH) {
-    if (height > width) {
-        outW = width * 1280 / (height > 1 ? height : 1);
-        if (outW > width) outW = width;
+    const int64_t w = width, h = height;
+    int64_t ow;
+    if (h > w) {
+        ow = w * 1280 / (h > 1 ? h : 1);
+        if (ow > w) ow = w;
     } else {
-        outW = width < 1280 ? width : 1280;
+        ow = w < 1280 ? w : 1280;
     }
-    if (outW < 1) outW = 1;
-    outH = height * outW / (width > 1 ? width : 1);
-    if (outH < 1) outH = 1;
+    if (ow < 1) ow = 1;
+    int64_t oh = h * ow / (w > 1 ? w : 1);
+    if (oh < 1) oh = 1;
     // Over 1280 times as tall as wide, outW bottoms out at 1 and outH would be the full height.
-    if (outH > 1280) outH = 1280;
+    if (oh > 1280) oh = 1280;
+    outW = static_cast<int32_t>(ow);
+    outH = static_cast<int32_t>(oh);
 }
 
 }  // namespace fx

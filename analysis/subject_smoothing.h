@@ -1,7 +1,7 @@
 // Render-thread side of the result record: taking a published result and
 // moving the smoothed record toward it every frame.
 #pragma once
-#include "analysis/subject_info.h"
+#include "render/subject_info.h"
 
 namespace fx {
 

@@ -6,7 +6,7 @@
 
 #include "analysis/face_detection.h"
 #include "analysis/module_pin.h"
-#include "plugin/log.h"
+#include "render/log.h"
 
 namespace fx {
 

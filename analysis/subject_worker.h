@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "analysis/subject_info.h"
+#include "render/subject_info.h"
 
 namespace fx {
 

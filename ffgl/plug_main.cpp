@@ -4,11 +4,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 #include "ffgl/ffgl_plugin.h"
-#include "ffgl/glew_once.h"
+#include "ffgl/glew_init.h"
 
 namespace {
 
@@ -69,6 +70,20 @@ const CFFGLPluginManager* paramSource(void* instance) {
     return prototype();
 }
 
+// Owns an instance until the host gets it: however instantiation ends short
+// (a failed or throwing InitGL, a throwing parameter set), the instance's GL
+// objects and the instance itself go.
+struct InstanceOwner {
+    void operator()(CFFGLPlugin* plugin) const noexcept {
+        try {
+            if (glInitialised) plugin->DeInitGL();
+        } catch (...) {
+        }
+        delete plugin;
+    }
+    bool glInitialised = false;
+};
+
 FFMixed instantiate(const FFGLViewportStruct* viewport) {
     if (!viewport) return kFail;
     {
@@ -76,7 +91,7 @@ FFMixed instantiate(const FFGLViewportStruct* viewport) {
         std::lock_guard<std::mutex> lock(gMutex);
         gInstances.reserve(gInstances.size() + 1);
     }
-    CFFGLPlugin* plugin = createInstance();
+    std::unique_ptr<CFFGLPlugin, InstanceOwner> plugin(createInstance());
     if (!plugin) return kFail;
     // Every registered parameter starts at its registered default.
     for (FFUInt32 i = 0; i < plugin->GetNumParams(); ++i) {
@@ -84,23 +99,14 @@ FFMixed instantiate(const FFGLViewportStruct* viewport) {
         FFUInt32 type = 0;
         if (!plugin->GetParamDefault(i, value) || !plugin->GetParamType(i, type)) continue;
         if (type == FF_TYPE_TEXT || type == FF_TYPE_FILE) continue;
-        if (plugin->SetFloatParameter(i, value) != FF_SUCCESS) {
-            delete plugin;
-            return kFail;
-        }
+        if (plugin->SetFloatParameter(i, value) != FF_SUCCESS) return kFail;
     }
-    if (!initGlewOnce()) {
-        delete plugin;
-        return kFail;
-    }
-    if (plugin->InitGL(viewport) != FF_SUCCESS) {
-        plugin->DeInitGL();
-        delete plugin;
-        return kFail;
-    }
+    if (!fx::initGlewOnce()) return kFail;
+    plugin.get_deleter().glInitialised = true;
+    if (plugin->InitGL(viewport) != FF_SUCCESS) return kFail;
     std::lock_guard<std::mutex> lock(gMutex);
-    gInstances.push_back(plugin);
-    return pointerResult(plugin);
+    gInstances.push_back(plugin.get());
+    return pointerResult(plugin.release());
 }
 
 FFMixed deinstantiate(CFFGLPlugin* plugin) {
@@ -108,8 +114,7 @@ FFMixed deinstantiate(CFFGLPlugin* plugin) {
         std::lock_guard<std::mutex> lock(gMutex);
         gInstances.erase(std::find(gInstances.begin(), gInstances.end(), plugin));
     }
-    plugin->DeInitGL();
-    delete plugin;
+    InstanceOwner{true}(plugin);
     return kSuccess;
 }
 

@@ -1,6 +1,5 @@
 #include "host/egl_context.h"
 
-#include <GL/glew.h>
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
@@ -82,21 +81,6 @@ void EglContext::release() {
     // The display is shared by every context of the process; terminating it
     // here would destroy the others, so it stays initialised until exit.
     display = nullptr;
-}
-
-bool initGlew(std::string* error) {
-    glewExperimental = GL_TRUE;
-    const GLenum code = glewInit();
-    const bool loaded = glCreateShader && glGenVertexArrays && glGenFramebuffers &&
-                        glUniform1fv && glMapBufferRange && glFenceSync;
-    if ((code == GLEW_OK || code == GLEW_ERROR_NO_GLX_DISPLAY) && loaded) return true;
-    if (error) {
-        char text[96];
-        std::snprintf(text, sizeof text, "glewInit returned %u%s", unsigned(code),
-                      loaded ? "" : " and GL 4.1 entry points are missing");
-        *error = text;
-    }
-    return false;
 }
 
 }  // namespace fx

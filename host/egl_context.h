@@ -3,6 +3,8 @@
 #pragma once
 #include <string>
 
+#include "ffgl/glew_init.h"
+
 namespace fx {
 
 class EglContext {
@@ -28,10 +30,5 @@ private:
     void* context = nullptr;
     std::string lastError;
 };
-
-// Loads the GL entry points through GLEW for the current context. GLEW reports
-// code 4 (no GLX display) under EGL after loading the core functions; that
-// counts as success when the functions this project calls are present.
-bool initGlew(std::string* error = nullptr);
 
 }  // namespace fx

@@ -26,6 +26,8 @@ std::vector<std::string> defaultGlStateDifferences(uint32_t hostFbo) {
     expect(out, "pixel pack buffer", integer(GL_PIXEL_PACK_BUFFER_BINDING), 0);
     expect(out, "pixel unpack buffer", integer(GL_PIXEL_UNPACK_BUFFER_BINDING), 0);
     expect(out, "uniform buffer", integer(GL_UNIFORM_BUFFER_BINDING), 0);
+    expect(out, "pack alignment", integer(GL_PACK_ALIGNMENT), 4);
+    expect(out, "unpack alignment", integer(GL_UNPACK_ALIGNMENT), 4);
 
     const GLint active = integer(GL_ACTIVE_TEXTURE);
     expect(out, "active texture unit", active - GL_TEXTURE0, 0);

@@ -1,12 +1,13 @@
+#include "plugin/descriptor.h"
+
 #include "looks/teletext.h"
-#include "plugin/look_desc.h"
 
 namespace fx {
 namespace {
 
 const LookDesc kTeletextLook = {
     "Ob18",
-    "Orb FX Teletext",
+    kTeletextName,
     "Chunky teletext mosaic graphics in the broadcast colours, separated / flashing modes "
     "(https://orbfx.example.org)",
     LookUsesPerson,

@@ -6,8 +6,8 @@
 
 #include "analysis/subject.h"
 #include "ffgl/ffgl_plugin.h"
+#include "plugin/descriptor.h"
 #include "plugin/frame_clock.h"
-#include "plugin/look_desc.h"
 #include "render/effect.h"
 #include "render/program.h"
 #include "render/texture.h"

@@ -2,8 +2,9 @@
 #include "plugin/fx_plugin.h"
 
 #include "plugin/beat_info.h"
-#include "plugin/log.h"
 #include "render/gl_state.h"
+#include "render/log.h"
+#include "render/scope_exit.h"
 #include "render/shader_texts.h"
 #include "render/triangle.h"
 
@@ -29,17 +30,22 @@ FFResult FxPlugin::InitGL(const FFGLViewportStruct* viewport) {
     CFFGLPlugin::InitGL(viewport);
     fx::drainGlErrors();
     glReady = false;
+    // Also when a step throws: the host's state comes back and the failure is
+    // reported; the objects made so far go in DeInitGL.
+    bool ready = false;
+    const auto done = fx::atScopeExit([&] {
+        fx::resetGlState();
+        if (!ready) logMessage("%s: GL init failed", fx::kLook->name);
+    });
     if (fx::ensureTriangle(triangle) &&
         copyProgram.build(fx::kFullscreenVertexShader, fx::stageFragmentSource(fx::kCopyBody).c_str(), "copy")) {
         const uint8_t white = 255;
-        glReady = whiteMask.allocate(1, 1, GL_R8, true, false, &white);
+        ready = whiteMask.allocate(1, 1, GL_R8, true, false, &white);
     }
-    if (glReady && effect) glReady = effect->initGL();
-    if (glReady && (fx::kLook->flags & fx::LookUsesPerson)) glReady = subject.initGL();
-    fx::resetGlState();
-    if (glReady) return FF_SUCCESS;
-    logMessage("%s: GL init failed", fx::kLook->name);
-    return FF_FAIL;
+    if (ready && effect) ready = effect->initGL();
+    if (ready && (fx::kLook->flags & fx::LookUsesPerson)) ready = subject.initGL();
+    glReady = ready;
+    return ready ? FF_SUCCESS : FF_FAIL;
 }
 
 FFResult FxPlugin::DeInitGL() {
@@ -62,6 +68,11 @@ FFResult FxPlugin::ProcessOpenGL(ProcessOpenGLStruct* pGL) {
     const int32_t height = int32_t(currentViewport.height);
     if (width <= 0 || height <= 0) return FF_FAIL;
 
+    // Also when the look or the analyser throws, the host gets its state back.
+    const auto restore = fx::atScopeExit([hostFbo = pGL->HostFBO] {
+        fx::resetGlState();
+        glBindFramebuffer(GL_FRAMEBUFFER, hostFbo);
+    });
     const FFGLTextureStruct& in = *pGL->inputTextures[0];
     fx::FrameInfo f;
     f.width = width;
@@ -93,8 +104,6 @@ FFResult FxPlugin::ProcessOpenGL(ProcessOpenGLStruct* pGL) {
         glViewport(0, 0, width, height);
         effect->render(f);
     }
-    fx::resetGlState();
-    glBindFramebuffer(GL_FRAMEBUFFER, f.hostFbo);
     return FF_SUCCESS;
 }
 
@@ -114,10 +123,8 @@ void FxPlugin::drawBypass(const fx::FrameInfo& f) {
     glViewport(0, 0, f.width, f.height);
     glDisable(GL_BLEND);
     glUseProgram(copyProgram.id);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, f.inputTexture);
-    if (const GLint at = copyProgram.uniform("uIn"); at >= 0) glUniform1i(at, 0);
-    if (const GLint at = copyProgram.uniform("uMax"); at >= 0) glUniform2f(at, f.uvMax[0], f.uvMax[1]);
+    copyProgram.setTexture("uIn", 0, f.inputTexture);
+    copyProgram.set("uMax", f.uvMax[0], f.uvMax[1]);
     fx::drawTriangle(triangle);
     bypassed = true;
 }

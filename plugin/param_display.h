@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/look_desc.h"
+#include "looks/look_desc.h"
 
 namespace fx {
 

@@ -1,6 +1,6 @@
 // The module's identity and factory, registered while the module loads.
 #include "plugin/fx_plugin.h"
-#include "plugin/look_desc.h"
+#include "plugin/descriptor.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "render/fbo.h"
 
-#include "plugin/log.h"
+#include "render/log.h"
 
 #include <GL/glew.h>
 

@@ -9,8 +9,11 @@ namespace fx {
 
 class PassEffect : public Effect {
 public:
-    // body defines "vec4 effect( vec2 uv )"; a static text, never freed.
-    explicit PassEffect(const char* body) : body(body) {}
+    // name labels the program in shader messages; paramCount of the look's
+    // values reach uP. name and body are static texts, never freed; body
+    // defines "vec4 effect( vec2 uv )".
+    PassEffect(const char* name, int32_t paramCount, const char* body)
+        : name(name), paramCount(paramCount), body(body) {}
 
     bool initGL() override;
     void deInitGL() override;
@@ -24,6 +27,8 @@ protected:
     virtual void preRender(const FrameInfo& f) {}
     virtual void setLookUniforms(const FrameInfo& f, Program& program) {}
 
+    const char* name;
+    int32_t paramCount;
     const char* body;
     Program program;
     uint32_t triangle = 0;

@@ -52,7 +52,7 @@ const char kPassPreamble[] =
     "float scanV( vec2 px, float amount )\n"
     "{\n"
     "\tfloat per = max( 2.0, uRes.y / 640.0 );\n"
-    "\tfloat s = 0.5 + 0.5 * cos( 6.2831853 * px.x / per );\n"
+    "\tfloat s = 0.5 + 0.5 * cos( 6.2831853 * floor( px.x ) / per );\n"
     "\treturn 1.0 - amount * 0.22 * s;\n"
     "}\n";
 

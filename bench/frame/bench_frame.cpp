@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ffgl/glew_init.h"
 #include "host/egl_context.h"
 #include "host/ffgl_module.h"
 #include "host/hosted_instance.h"

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "ffgl/glew_init.h"
 #include "host/egl_context.h"
 #include "host/picture_io.h"
 #include "host/pixel_ops.h"

@@ -1,9 +1,11 @@
 #include <cstdio>
 #include <string>
 
+#include "host/args/arg_parser.h"
 #include "host/cli/commands.h"
 #include "host/ffgl_module.h"
 #include "host/json_writer.h"
+#include "host/media_path.h"
 
 namespace {
 
@@ -23,17 +25,16 @@ const char* typeName(FFUInt32 type) {
 
 }  // namespace
 
+const char kInfoUsage[] = "info PLUGIN.so                 print the plugin's information and parameters as JSON";
+
 int runInfo(int argc, char** argv) {
-    if (argc != 1) {
-        std::fprintf(stderr, "usage: ffgl-host info PLUGIN.so\n");
-        return 2;
-    }
+    std::string plugin;
+    fx::ArgParser args("ffgl-host", kInfoUsage);
+    args.positional("PLUGIN", plugin);
+    if (!args.parse(argc, argv)) return args.exitCode();
     fx::FfglModule module;
     std::string error;
-    if (!module.load(argv[0], printLog, error)) {
-        std::fprintf(stderr, "ffgl-host: %s\n", error.c_str());
-        return 1;
-    }
+    if (!module.load(fx::existingFileAsPath(plugin), printLog, error)) return fx::reportFailure("ffgl-host", error);
     const fx::HostPluginInfo info = module.describe();
     using fx::jsonNumber;
     using fx::jsonString;

@@ -1,7 +1,7 @@
 #include "tests/e2e/person_frame_driver.h"
 
 #include "host/pixel_ops.h"
-#include "plugin/log.h"
+#include "render/log.h"
 
 #include <GL/glew.h>
 

@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "ffgl/glew_init.h"
 #include "host/egl_context.h"
 #include "host/picture_io.h"
 #include "host/pixel_ops.h"
+#include "looks/teletext.h"
 #include "tests/e2e/person_frame_driver.h"
 
 namespace {
@@ -52,7 +54,7 @@ int main(int argc, char** argv) {
     const std::vector<uint8_t> mask = driver.refinedMask(maskWidth, maskHeight);
     bool ok = fx::writePng(prefix + "-mask.png", maskWidth, maskHeight, 1, mask.data()) &&
               writeOutput(driver, prefix + "-look.png");
-    ok = ok && driver.setParameter(fx::e2e::kPersonBias, 0.f) && driver.frame() &&
+    ok = ok && driver.setParameter(fx::TeletextPersonBias, 0.f) && driver.frame() &&
          writeOutput(driver, prefix + "-no-person.png");
     if (!ok) return fail("cannot write the pictures");
     std::printf("wrote %s-{mask,look,no-person}.png\n", prefix.c_str());

@@ -1,10 +1,12 @@
 // Our engine against LiteRT.js on the same inputs. The inputs and reference
-// outputs come from tests/reference/run.sh; without them these tests skip.
+// outputs come from tests/reference/run.sh; without them these tests skip,
+// and fail under CI.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,17 @@ std::string missing(const std::string& name) {
     return "reference files for '" + name + "' missing in " + kDataDir + "; run tests/reference/run.sh first";
 }
 
+// Under CI the comparison must not vanish quietly: missing references fail there.
+bool underCi() {
+    const char* ci = std::getenv("CI");
+    return ci && std::string(ci) == "true";
+}
+#define SKIP_OR_FAIL_MISSING(name)                      \
+    do {                                               \
+        if (underCi()) FAIL() << missing(name);        \
+        GTEST_SKIP() << missing(name);                 \
+    } while (0)
+
 void runOn(fx::Net& net, const std::vector<float>& input) {
     std::copy(input.begin(), input.end(), net.input());
     net.run();
@@ -80,7 +93,7 @@ TEST_P(SegmentationReference, MatchesLiteRt) {
     fx::Net net;
     ASSERT_TRUE(net.load(*GetParam().model));
     Reference ref;
-    if (!readReference(net, GetParam().name, ".out.f32", nullptr, ref)) GTEST_SKIP() << missing(GetParam().name);
+    if (!readReference(net, GetParam().name, ".out.f32", nullptr, ref)) SKIP_OR_FAIL_MISSING(GetParam().name);
     runOn(net, ref.input);
     const float* ours = net.output();
     const auto [worst, at] = maxDifference(ours, ref.first);
@@ -106,7 +119,7 @@ TEST(FaceReference, MatchesLiteRt) {
     fx::Net net;
     ASSERT_TRUE(net.load(fx::kFaceModel));
     Reference ref;
-    if (!readReference(net, "face", ".regressors.f32", ".classificators.f32", ref)) GTEST_SKIP() << missing("face");
+    if (!readReference(net, "face", ".regressors.f32", ".classificators.f32", ref)) SKIP_OR_FAIL_MISSING("face");
     runOn(net, ref.input);
     const struct {
         const char* what;

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "host/picture_io.h"
 #include "nn/net.h"
@@ -22,7 +23,11 @@ struct Result {
     std::string err;
 };
 
-std::string tempPath(const std::string& name) { return ::testing::TempDir() + "orbfx_net_" + name; }
+// Per process and per test: CTest runs the tests of this file side by side.
+std::string tempPath(const std::string& name) {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    return ::testing::TempDir() + "orbfx_net_" + std::to_string(getpid()) + "_" + test->name() + "_" + name;
+}
 
 Result orbfx(const std::string& args) {
     const std::string errFile = tempPath("stderr.txt");
@@ -63,10 +68,10 @@ TEST(OrbfxNet, BadArgumentsFailWithAMessage) {
         {"net run --model face --input x.f32 --output y.f32 --png m.png", 2, "--png is for the segmentation"},
         {"net bench --model seg --runs 0", 2, "--runs"},
         {"net bench --model seg --path sse9", 2, "unknown path"},
-        {"net run --model seg --input " + astronaut + " --output " + tempPath("o.f32"), 1,
-         "is 512x512, the network takes 256x256"},
         {"net run --model seg --input " + tempPath("missing.png") + " --output " + tempPath("o.f32"), 1,
-         "cannot read picture"},
+         "missing.png: no such file"},
+        {"net run --model seg --input " + std::string(ORBFX_SOURCE_DIR) + " --output " + tempPath("o.f32"), 1,
+         "is a directory"},
     };
     for (const Case& c : cases) {
         const Result r = orbfx(c.args);
@@ -114,6 +119,19 @@ TEST(OrbfxNet, PictureInputIsScaledAndMaskWrittenAsPng) {
     EXPECT_EQ(w, 256);
     EXPECT_EQ(h, 144);
     EXPECT_EQ(mask[0], static_cast<uint8_t>(std::lround(std::min(std::max(net.output()[0], 0.0f), 1.0f) * 255.0f)));
+}
+
+TEST(OrbfxNet, PicturesOfAnySizeAreSqueezedToTheNetwork) {
+    for (const auto& [w, h] : {std::pair{1, 1}, {8, 8}, {1000, 3}, {3, 700}, {512, 512}}) {
+        const std::string name = "any_" + std::to_string(w) + "x" + std::to_string(h);
+        std::vector<uint8_t> rgba(size_t(w) * h * 4, 200);
+        ASSERT_TRUE(writePng(tempPath(name + ".png"), w, h, 4, rgba.data()));
+        ASSERT_EQ(orbfx("net run --model seg --input " + tempPath(name + ".png") + " --output " + tempPath(name + ".f32"))
+                      .exitCode,
+                  0)
+            << name;
+        EXPECT_EQ(readFloats(tempPath(name + ".f32")).size(), 256u * 256u) << name;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #pragma once
 #include "host/ffgl_module.h"
 #include "host/hosted_instance.h"
+#include "plugin/descriptor.h"
 #include "tests/render/gl_test_context.h"
 
 #include <gtest/gtest.h>
@@ -29,11 +30,6 @@ inline const FfglModule& teletextModule() {
     return module;
 }
 
-// Parameter indices of the shipped plugin.
-enum Param : FFUInt32 {
-    kColumns, kColours, kDarkCut, kBrightCut, kSeparated, kFlash, kPersonBias, kScanlines, kMix, kPerson, kEdgeSoft
-};
-
 struct Tone {
     float r, g, b;
 };
@@ -46,10 +42,11 @@ constexpr Tone kMagenta = {0.86f, 0.06f, 0.84f};
 constexpr Tone kCyan = {0.145f, 0.855f, 0.855f};
 constexpr Tone kWhite = {0.92f, 0.92f, 0.92f};
 
-// The scan-stripe factor at pixel column x of a frame `height` tall.
+// The scan-stripe factor at pixel column x of a frame `height` tall: the
+// stripe phase is measured from the pixel's left edge.
 inline float scanFactor(int x, int height, float amount) {
     const float period = std::max(2.f, height / 640.f);
-    return 1.f - amount * 0.22f * (0.5f + 0.5f * std::cos(6.2831853f * (x + 0.5f) / period));
+    return 1.f - amount * 0.22f * (0.5f + 0.5f * std::cos(6.2831853f * x / period));
 }
 
 // Opaque output pixel (x, row from the top) of a top-first RGBA8 image.

@@ -5,7 +5,7 @@
 #include "render/texture.h"
 #include "render/triangle.h"
 #include "tests/render/gl_test_context.h"
-#include "tests/render/test_module.h"
+#include "tests/render/log_capture.h"
 
 #include <gtest/gtest.h>
 

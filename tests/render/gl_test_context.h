@@ -1,6 +1,7 @@
 // One headless GL context per test program, made current again on every use
 // (a test may have switched to contexts of its own), plus small GL helpers.
 #pragma once
+#include "ffgl/glew_init.h"
 #include "host/egl_context.h"
 
 #include <GL/glew.h>

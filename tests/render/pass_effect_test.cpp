@@ -1,9 +1,9 @@
-#include "analysis/subject_info.h"
 #include "render/fbo.h"
 #include "render/pass_effect.h"
+#include "render/subject_info.h"
 #include "render/texture.h"
 #include "tests/render/gl_test_context.h"
-#include "tests/render/test_module.h"
+#include "tests/render/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ const char kProbeBody[] =
 
 class ProbeLook : public fx::PassEffect {
 public:
-    explicit ProbeLook(const char* body) : PassEffect(body) {}
+    explicit ProbeLook(const char* body) : PassEffect("Test Look", 8, body) {}
     int lookUniformCalls = 0;
     int preRenderCalls = 0;
 

@@ -4,33 +4,20 @@
 #include <iterator>
 #include <string>
 
+#include "host/args/arg_parser.h"
 #include "tools/convert/model_converter.h"
 #include "tools/convert/model_source.h"
-
-namespace {
-
-int usage() {
-    std::fprintf(stderr,
-                 "usage: model-convert --name kConstant --package NAME@VERSION --sha256 HEX IN.tflite OUT.cpp\n");
-    return 2;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     std::string name, in, out;
     fx::ModelOrigin origin;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (i + 1 < argc && a == "--name") name = argv[++i];
-        else if (i + 1 < argc && a == "--package") origin.package = argv[++i];
-        else if (i + 1 < argc && a == "--sha256") origin.sha256 = argv[++i];
-        else if (a.rfind("--", 0) == 0) return usage();
-        else if (in.empty()) in = a;
-        else if (out.empty()) out = a;
-        else return usage();
-    }
-    if (name.empty() || origin.package.empty() || origin.sha256.empty() || out.empty()) return usage();
+    fx::ArgParser args("model-convert", "--name kConstant --package NAME@VERSION --sha256 HEX IN.tflite OUT.cpp");
+    args.option("--name", name, fx::ArgParser::kRequired);
+    args.option("--package", origin.package, fx::ArgParser::kRequired);
+    args.option("--sha256", origin.sha256, fx::ArgParser::kRequired);
+    args.positional("IN.tflite", in);
+    args.positional("OUT.cpp", out);
+    if (!args.parse(argc - 1, argv + 1)) return args.exitCode();
     origin.file = in.substr(in.find_last_of('/') + 1);
 
     std::ifstream file(in, std::ios::binary);

@@ -1,7 +1,5 @@
 // orbfx analyse: the analysis worker's steps on one picture, without GL.
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <string>
 #include <vector>
@@ -9,17 +7,12 @@
 #include "analysis/person_analysis.h"
 #include "analysis/picture_squeeze.h"
 #include "analysis/subject_sizes.h"
+#include "host/args/arg_parser.h"
 #include "host/picture_io.h"
 #include "host/pixel_ops.h"
 #include "tools/orbfx/commands.h"
 
 namespace {
-
-int badArguments(const char* message) {
-    std::fprintf(stderr, "orbfx analyse: %s\n", message);
-    std::fprintf(stderr, "usage: orbfx analyse PICTURE [--mask OUT.png] [--frames N]\n");
-    return 2;
-}
 
 std::string number(float v) {
     char buf[32];
@@ -50,32 +43,23 @@ void printJson(const fx::SubjectInfo& s) {
 
 }  // namespace
 
+const char kAnalyseUsage[] =
+    "analyse PICTURE [--mask OUT.png] [--frames N]\n"
+    "      the person analysis of one picture of any size, squeezed to the network as the plugin does";
+
 int runAnalyseCommand(int argc, char** argv) {
-    const char* picture = nullptr;
-    const char* maskPath = nullptr;
+    std::string picture, maskPath;
     int frames = 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--mask") == 0 && i + 1 < argc) {
-            maskPath = argv[++i];
-        } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
-            char* end = nullptr;
-            const long n = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || n < 1 || n > 10000) return badArguments("--frames takes 1 to 10000");
-            frames = static_cast<int>(n);
-        } else if (argv[i][0] != '-' && !picture) {
-            picture = argv[i];
-        } else {
-            return badArguments("unexpected argument");
-        }
-    }
-    if (!picture) return badArguments("no picture given");
+    fx::ArgParser args("orbfx", kAnalyseUsage);
+    args.positional("PICTURE", picture);
+    args.option("--mask", maskPath);
+    args.integer("--frames", frames, 1, 10000);
+    if (!args.parse(argc, argv)) return args.exitCode();
 
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
-    if (!fx::readPicture(picture, width, height, rgba)) {
-        std::fprintf(stderr, "orbfx analyse: cannot read '%s'\n", picture);
-        return 1;
-    }
+    std::string error;
+    if (!fx::readPicture(picture, width, height, rgba, error)) return fx::reportFailure("orbfx analyse", error);
     fx::WorkerFrame frame;
     frame.width = fx::kNetworkWidth;
     frame.height = fx::networkHeightFor(width, height);
@@ -87,19 +71,16 @@ int runAnalyseCommand(int argc, char** argv) {
         fx::PersonAnalysis analysis;
         for (int i = 0; i < frames; ++i) analysis.analyse(frame, result);
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "orbfx analyse: %s\n", e.what());
-        return 1;
+        return fx::reportFailure("orbfx analyse", e.what());
     }
     printJson(result.info);
 
-    if (maskPath) {
+    if (!maskPath.empty()) {
         // The mask is bottom row first, picture files top row first.
         std::vector<uint8_t> topFirst = result.maskBytes;
         fx::flipRows(topFirst, size_t(frame.width));
-        if (!fx::writePng(maskPath, frame.width, frame.height, 1, topFirst.data())) {
-            std::fprintf(stderr, "orbfx analyse: cannot write '%s'\n", maskPath);
-            return 1;
-        }
+        if (!fx::writePng(maskPath, frame.width, frame.height, 1, topFirst.data()))
+            return fx::reportFailure("orbfx analyse", "cannot write '" + maskPath + "'");
     }
     return 0;
 }

@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "analysis/mask_bytes.h"
+#include "analysis/picture_squeeze.h"
+#include "host/args/arg_parser.h"
 #include "host/picture_io.h"
+#include "host/pixel_ops.h"
 #include "nn/kernel_path.h"
 #include "nn/net.h"
 #include "nn/net_profile.h"
@@ -30,41 +32,15 @@ const NetChoice kNets[] = {
     {"face", &fx::kFaceModel, true},
 };
 
-int fail(const char* fmt, const std::string& what) {
-    std::fprintf(stderr, "orbfx net: ");
-    std::fprintf(stderr, fmt, what.c_str());
-    std::fprintf(stderr, "\n");
-    return 1;
-}
+const char kRunUsage[] =
+    "run --model seg|seg-landscape|face --input PICTURE|IN.f32 --output OUT.f32 [--png OUT.png]\n"
+    "A picture of another size than the network's is squeezed to it as the plugin does; an .f32 input is\n"
+    "raw little-endian NHWC floats. OUT.f32 holds the first output, then the second one for networks\n"
+    "that have two.";
+const char kBenchUsage[] =
+    "bench --model seg|seg-landscape|face [--runs N] [--path generic|avx2|avx512] [--input PICTURE|IN.f32] [--profile]";
 
-int badArguments(const std::string& message) {
-    std::fprintf(stderr, "orbfx net: %s\n", message.c_str());
-    std::fprintf(stderr, "usage: orbfx net run --model seg|seg-landscape|face --input PICTURE|IN.f32 --output OUT.f32 "
-                         "[--png OUT.png]\n"
-                         "       orbfx net bench --model seg|seg-landscape|face [--runs N] [--path generic|avx2|avx512]\n"
-                         "                       [--input PICTURE|IN.f32] [--profile]\n"
-                         "A picture must have the network's size; an .f32 input is raw little-endian NHWC floats.\n"
-                         "OUT.f32 holds the first output, then the second one for networks that have two.\n");
-    return 2;
-}
-
-// "--key value" pairs after the subcommand; false on anything else.
-bool parseOptions(int argc, char** argv, const std::vector<std::string>& known, std::map<std::string, std::string>& out,
-                  std::string& error) {
-    for (int i = 0; i < argc; i += 2) {
-        const std::string key = argv[i];
-        if (std::find(known.begin(), known.end(), key) == known.end()) {
-            error = "unknown option '" + key + "'";
-            return false;
-        }
-        if (i + 1 >= argc) {
-            error = "option " + key + " needs a value";
-            return false;
-        }
-        out[key] = argv[i + 1];
-    }
-    return true;
-}
+int fail(const std::string& message) { return fx::reportFailure("orbfx net", message); }
 
 const NetChoice* findNet(const std::string& name) {
     for (const NetChoice& n : kNets)
@@ -93,21 +69,18 @@ bool readFloats(const std::string& path, size_t count, float* dst, std::string& 
     return static_cast<bool>(f);
 }
 
-// RGB of a network-size picture, top row first, scaled as the plugin's worker does.
+// RGB of a picture, top row first, scaled as the plugin's worker does. A picture
+// of the network's size is taken as it is, so that its pixels reach the network exactly.
 bool readPictureInput(const std::string& path, const fx::TensorShape& shape, bool signedInput, float* dst,
                       std::string& error) {
     int w = 0, h = 0;
     std::vector<uint8_t> rgba;
-    if (!fx::readPicture(path, w, h, rgba)) {
-        error = "cannot read picture '" + path + "'";
-        return false;
-    }
+    if (!fx::readPicture(path, w, h, rgba, error)) return false;
     if (w != shape.w || h != shape.h) {
-        error = "'" + path + "' is " + std::to_string(w) + "x" + std::to_string(h) + ", the network takes " +
-                std::to_string(shape.w) + "x" + std::to_string(shape.h);
-        return false;
+        rgba = fx::squeezePicture(rgba.data(), w, h, shape.w, shape.h);
+        fx::flipRows(rgba, size_t(shape.w) * 4);
     }
-    const size_t pixels = size_t(w) * h;
+    const size_t pixels = size_t(shape.w) * shape.h;
     for (size_t p = 0; p < pixels; ++p)
         for (int c = 0; c < 3; ++c) {
             const float byte = static_cast<float>(rgba[p * 4 + c]);
@@ -116,7 +89,7 @@ bool readPictureInput(const std::string& path, const fx::TensorShape& shape, boo
     return true;
 }
 
-// A network-size picture or a raw .f32 file into the net's input.
+// A picture or a raw .f32 file into the net's input.
 bool readInput(const std::string& path, fx::Net& net, const NetChoice& choice, std::string& error) {
     if (endsWith(path, ".f32")) return readFloats(path, net.tensors()[net.inputIndex()].size(), net.input(), error);
     return readPictureInput(path, net.shapes()[net.inputIndex()], choice.signedInput, net.input(), error);
@@ -143,58 +116,55 @@ bool writeMaskPng(const std::string& path, const fx::Net& net) {
 }
 
 int runNet(int argc, char** argv) {
-    std::map<std::string, std::string> opt;
-    std::string error;
-    if (!parseOptions(argc, argv, {"--model", "--input", "--output", "--png"}, opt, error)) return badArguments(error);
-    for (const char* required : {"--model", "--input", "--output"})
-        if (!opt.count(required)) return badArguments(std::string("missing ") + required);
-    const NetChoice* choice = findNet(opt["--model"]);
-    if (!choice) return badArguments("unknown model '" + opt["--model"] + "'");
-    if (opt.count("--png") && choice->signedInput) return badArguments("--png is for the segmentation networks");
+    std::string model, input, output, png;
+    fx::ArgParser args("orbfx net", kRunUsage);
+    args.option("--model", model, fx::ArgParser::kRequired);
+    args.option("--input", input, fx::ArgParser::kRequired);
+    args.option("--output", output, fx::ArgParser::kRequired);
+    args.option("--png", png);
+    if (!args.parse(argc, argv)) return args.exitCode();
+    const NetChoice* choice = findNet(model);
+    if (!choice) return args.badArguments("unknown model '" + model + "'");
+    if (!png.empty() && choice->signedInput) return args.badArguments("--png is for the segmentation networks");
 
     fx::Net net;
-    if (!net.load(*choice->model)) return fail("model '%s' does not load", choice->name);
-    if (!readInput(opt["--input"], net, *choice, error)) return fail("%s", error);
+    std::string error;
+    if (!net.load(*choice->model)) return fail("model '" + model + "' does not load");
+    if (!readInput(input, net, *choice, error)) return fail(error);
     net.run();
-    if (!writeOutputs(opt["--output"], net, error)) return fail("%s", error);
-    if (opt.count("--png") && !writeMaskPng(opt["--png"], net)) return fail("cannot write '%s'", opt["--png"]);
-    return 0;
+    if (!writeOutputs(output, net, error)) return fail(error);
+    if (!png.empty() && !writeMaskPng(png, net)) return fail("cannot write '" + png + "'");
+    return fx::kSuccess;
 }
 
 int benchNet(int argc, char** argv) {
-    // --profile is the one option without a value.
-    std::vector<char*> args(argv, argv + argc);
-    const auto profileFlag = std::find_if(args.begin(), args.end(), [](char* a) { return std::strcmp(a, "--profile") == 0; });
-    const bool profile = profileFlag != args.end();
-    if (profile) args.erase(profileFlag);
-    std::map<std::string, std::string> opt;
-    std::string error;
-    if (!parseOptions(static_cast<int>(args.size()), args.data(), {"--model", "--runs", "--path", "--input"}, opt, error))
-        return badArguments(error);
-    if (!opt.count("--model")) return badArguments("missing --model");
-    const NetChoice* choice = findNet(opt["--model"]);
-    if (!choice) return badArguments("unknown model '" + opt["--model"] + "'");
+    std::string model, path, input;
     int runs = 50;
-    if (opt.count("--runs")) {
-        char* end = nullptr;
-        const long n = std::strtol(opt["--runs"].c_str(), &end, 10);
-        if (*end != '\0' || n < 1 || n > 100000) return badArguments("--runs takes a count from 1 to 100000");
-        runs = static_cast<int>(n);
-    }
-    if (opt.count("--path")) {
+    fx::ArgParser args("orbfx net", kBenchUsage);
+    args.option("--model", model, fx::ArgParser::kRequired);
+    args.integer("--runs", runs, 1, 100000);
+    args.option("--path", path);
+    args.option("--input", input);
+    bool profile = false;
+    args.flag("--profile", profile);
+    if (!args.parse(argc, argv)) return args.exitCode();
+    const NetChoice* choice = findNet(model);
+    if (!choice) return args.badArguments("unknown model '" + model + "'");
+    if (!path.empty()) {
         bool known = false;
         for (fx::KernelPath p : {fx::KernelPath::Generic, fx::KernelPath::Avx2, fx::KernelPath::Avx512}) {
-            if (opt["--path"] != fx::kernelPathName(p)) continue;
+            if (path != fx::kernelPathName(p)) continue;
             known = true;
-            if (!fx::setKernelPath(p)) return fail("this CPU cannot run the %s path", opt["--path"]);
+            if (!fx::setKernelPath(p)) return fail("this CPU cannot run the " + path + " path");
         }
-        if (!known) return badArguments("unknown path '" + opt["--path"] + "'");
+        if (!known) return args.badArguments("unknown path '" + path + "'");
     }
 
     fx::Net net;
-    if (!net.load(*choice->model)) return fail("model '%s' does not load", choice->name);
-    if (opt.count("--input")) {
-        if (!readInput(opt["--input"], net, *choice, error)) return fail("%s", error);
+    std::string error;
+    if (!net.load(*choice->model)) return fail("model '" + model + "' does not load");
+    if (!input.empty()) {
+        if (!readInput(input, net, *choice, error)) return fail(error);
     } else {
         float* in = net.input();
         const size_t n = net.tensors()[net.inputIndex()].size();
@@ -217,15 +187,13 @@ int benchNet(int argc, char** argv) {
         std::printf("\n");
         fx::printNetProfile(stdout, net, runs);
     }
-    return 0;
+    return fx::kSuccess;
 }
 
 }  // namespace
 
+const char kNetUsage[] = "net run|bench ...              one network on a file or in a timing loop ('orbfx net --help')";
+
 int runNetCommand(int argc, char** argv) {
-    if (argc < 2) return badArguments("missing subcommand (run or bench)");
-    const std::string sub = argv[1];
-    if (sub == "run") return runNet(argc - 2, argv + 2);
-    if (sub == "bench") return benchNet(argc - 2, argv + 2);
-    return badArguments("unknown subcommand '" + sub + "'");
+    return fx::dispatch("orbfx net", {{"run", runNet, kRunUsage}, {"bench", benchNet, kBenchUsage}}, argc, argv);
 }

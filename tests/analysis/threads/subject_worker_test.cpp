@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "analysis/subject_worker.h"
-#include "plugin/log.h"
+#include "render/log.h"
 
 namespace {
 

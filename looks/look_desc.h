@@ -29,7 +29,4 @@ struct LookDesc {
     Effect* (*factory)();
 };
 
-// The module's descriptor; everything reads the look's identity through it.
-extern const LookDesc* const kLook;
-
 }  // namespace fx

@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "plugin/log.h"
+#include "render/log.h"
 
 namespace {
 

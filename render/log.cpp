@@ -1,4 +1,4 @@
-#include "plugin/log.h"
+#include "render/log.h"
 
 #include <atomic>
 #include <cstdarg>
