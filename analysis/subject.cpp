@@ -21,23 +21,6 @@ constexpr int32_t kFace = kFaceCropSize;
 constexpr GLsizeiptr kSlotBytes = kNetworkWidth * kSquareNetworkHeight * 4 + kFace * kFace * 4;
 constexpr double kCaptureInterval = 1.0 / 30.0;
 
-void setInt(Program& p, const char* name, int v) {
-    const int32_t loc = p.uniform(name);
-    if (loc >= 0) glUniform1i(loc, v);
-}
-void setFloat(Program& p, const char* name, float v) {
-    const int32_t loc = p.uniform(name);
-    if (loc >= 0) glUniform1f(loc, v);
-}
-void setVec2(Program& p, const char* name, float x, float y) {
-    const int32_t loc = p.uniform(name);
-    if (loc >= 0) glUniform2f(loc, x, y);
-}
-void setVec4(Program& p, const char* name, const float (&v)[4]) {
-    const int32_t loc = p.uniform(name);
-    if (loc >= 0) glUniform4f(loc, v[0], v[1], v[2], v[3]);
-}
-
 bool buildStage(Program& p, const char* body, const char* name) {
     return p.build(kFullscreenVertexShader, stageFragmentSource(body).c_str(), name);
 }
@@ -184,15 +167,13 @@ bool Subject::capture(ReadbackSlot& slot, uint32_t inputTexture, float uvMaxX, f
     lastCaptureTime = time;
     glDisable(GL_BLEND);
     glUseProgram(downProgram.id);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, inputTexture);
-    setInt(downProgram, "uIn", 0);
-    setVec2(downProgram, "uMax", uvMaxX, uvMaxY);
+    downProgram.setTexture("uIn", 0, inputTexture);
+    downProgram.set("uMax", uvMaxX, uvMaxY);
 
     downTarget.bind(hostFbo);
     glViewport(0, 0, downWidth, downHeight);
-    setVec4(downProgram, "uRoi", {0.f, 0.f, 1.f, 1.f});
-    setVec2(downProgram, "uStep", 1.f / downWidth, 1.f / downHeight);
+    downProgram.set("uRoi", 0.f, 0.f, 1.f, 1.f);
+    downProgram.set("uStep", 1.f / downWidth, 1.f / downHeight);
     drawTriangle(triangle);
 
     float roi[4];
@@ -200,8 +181,8 @@ bool Subject::capture(ReadbackSlot& slot, uint32_t inputTexture, float uvMaxX, f
     if (face) {
         faceTarget.bind(hostFbo);
         glViewport(0, 0, kFace, kFace);
-        setVec4(downProgram, "uRoi", roi);
-        setVec2(downProgram, "uStep", roi[2] / kFace, roi[3] / kFace);
+        downProgram.set("uRoi", roi);
+        downProgram.set("uStep", roi[2] / kFace, roi[3] / kFace);
         drawTriangle(triangle);
     }
 
@@ -251,10 +232,8 @@ void Subject::drawMask(uint32_t inputTexture, float uvMaxX, float uvMaxY, int32_
     glDisable(GL_BLEND);
     if (alphaPass) {
         glUseProgram(alphaProgram.id);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, inputTexture);
-        setInt(alphaProgram, "uIn", 0);
-        setVec2(alphaProgram, "uMax", uvMaxX, uvMaxY);
+        alphaProgram.setTexture("uIn", 0, inputTexture);
+        alphaProgram.set("uMax", uvMaxX, uvMaxY);
         drawTriangle(triangle);
     } else if (!haveResults) {
         // No result yet: no person anywhere.
@@ -262,16 +241,11 @@ void Subject::drawMask(uint32_t inputTexture, float uvMaxX, float uvMaxY, int32_
         glClear(GL_COLOR_BUFFER_BIT);
     } else {
         glUseProgram(refineProgram.id);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, lowMask.id);
-        setInt(refineProgram, "uMask", 0);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, inputTexture);
-        setInt(refineProgram, "uIn", 1);
-        setVec2(refineProgram, "uMax", uvMaxX, uvMaxY);
-        setVec2(refineProgram, "uMaskSize", static_cast<float>(lowMask.width),
-                static_cast<float>(lowMask.height));
-        setFloat(refineProgram, "uSoft", edgeSoft);
+        refineProgram.setTexture("uMask", 0, lowMask.id);
+        refineProgram.setTexture("uIn", 1, inputTexture);
+        refineProgram.set("uMax", uvMaxX, uvMaxY);
+        refineProgram.set("uMaskSize", static_cast<float>(lowMask.width), static_cast<float>(lowMask.height));
+        refineProgram.set("uSoft", edgeSoft);
         drawTriangle(triangle);
     }
 }

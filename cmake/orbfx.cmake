@@ -1,11 +1,15 @@
-# orbfx_library(NAME DIR... [LIBS ...]): a static library of every .cpp in the
-# given folders (an interface library while a folder is still empty).
+# orbfx_library(NAME DIRS dir... [EXCLUDE file.cpp...] [LIBS ...]): a static
+# library of every .cpp in the given folders but the excluded names (another
+# platform's files); an interface library while a folder is still empty.
 function(orbfx_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;LIBS" ${ARGN})
   set(srcs)
   foreach(d ${ARG_DIRS})
     file(GLOB s CONFIGURE_DEPENDS ${d}/*.cpp)
     list(APPEND srcs ${s})
+  endforeach()
+  foreach(x ${ARG_EXCLUDE})
+    list(FILTER srcs EXCLUDE REGEX "/${x}$")
   endforeach()
   if(srcs)
     add_library(${name} STATIC ${srcs})

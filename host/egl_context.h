@@ -3,6 +3,8 @@
 #pragma once
 #include <string>
 
+#include "ffgl/glew_init.h"
+
 namespace fx {
 
 class EglContext {

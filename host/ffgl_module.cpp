@@ -1,8 +1,8 @@
 #include "host/ffgl_module.h"
 
-#include <dlfcn.h>
-
 #include <cstring>
+
+#include "host/shared_library.h"
 
 namespace fx {
 
@@ -23,19 +23,15 @@ FfglModule::~FfglModule() { unload(); }
 
 bool FfglModule::load(const std::string& path, LogCallback log, std::string& error) {
     unload();
-    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle_) {
-        const char* e = dlerror();
-        error = e ? e : "dlopen failed";
-        return false;
-    }
-    plugMain_ = reinterpret_cast<PlugMain>(dlsym(handle_, "plugMain"));
+    handle_ = openSharedLibrary(path, error);
+    if (!handle_) return false;
+    plugMain_ = reinterpret_cast<PlugMain>(sharedLibrarySymbol(handle_, "plugMain"));
     if (!plugMain_) {
         error = "no plugMain export in " + path;
         unload();
         return false;
     }
-    if (auto setLog = reinterpret_cast<SetLogCallbackFn>(dlsym(handle_, "SetLogCallback"))) setLog(log);
+    if (auto setLog = reinterpret_cast<SetLogCallbackFn>(sharedLibrarySymbol(handle_, "SetLogCallback"))) setLog(log);
     auto* info = static_cast<const PluginInfoStruct*>(call(FF_GET_INFO, 0u).PointerValue);
     if (!info || info->APIMajorVersion < 2) {
         error = "not an FFGL 2.x plugin: " + path;
@@ -53,7 +49,7 @@ bool FfglModule::load(const std::string& path, LogCallback log, std::string& err
 void FfglModule::unload() {
     if (plugMain_) call(FF_DEINITIALISE, 0u);
     plugMain_ = nullptr;
-    if (handle_) dlclose(handle_);
+    if (handle_) closeSharedLibrary(handle_);
     handle_ = nullptr;
 }
 

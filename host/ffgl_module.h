@@ -44,10 +44,10 @@ public:
     FfglModule(const FfglModule&) = delete;
     FfglModule& operator=(const FfglModule&) = delete;
 
-    // dlopen, resolve plugMain, install `log` through SetLogCallback when exported,
+    // Load the library, resolve plugMain, install `log` through SetLogCallback when exported,
     // then get info (API major >= 2) and initialise (code 34).
     bool load(const std::string& path, LogCallback log, std::string& error);
-    // Deinitialise (code 2) and dlclose.
+    // Deinitialise (code 2) and unload the library.
     void unload();
 
     FFMixed call(FFUInt32 code, FFMixed input, void* instance = nullptr) const;

@@ -7,14 +7,12 @@ namespace fx {
 
 namespace {
 
-constexpr int kPersonBias = 6;
-
 class Teletext : public PassEffect {
 public:
     Teletext() : PassEffect(kTeletextName, kTeletextParamCount, kTeletextBody) {}
 
     // With no person bias the look treats the whole frame alike.
-    bool wantsSubject(const float* params) override { return params[kPersonBias] > 0.001f; }
+    bool wantsSubject(const float* params) override { return params[TeletextPersonBias] > 0.001f; }
 };
 
 }  // namespace

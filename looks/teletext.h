@@ -4,7 +4,19 @@
 namespace fx {
 
 constexpr char kTeletextName[] = "Orb FX Teletext";
-constexpr int kTeletextParamCount = 8;
+
+// The look's parameters: rows of kTeletextParams, elements of "uP" in its shader.
+enum TeletextParam : int32_t {
+    TeletextColumns,
+    TeletextColours,
+    TeletextDarkCut,
+    TeletextBrightCut,
+    TeletextSeparated,
+    TeletextFlash,
+    TeletextPersonBias,
+    TeletextScanlines,
+};
+constexpr int32_t kTeletextParamCount = TeletextScanlines + 1;
 extern const ParamDef kTeletextParams[kTeletextParamCount];
 
 // Makes the teletext look; no GL work.

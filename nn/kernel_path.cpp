@@ -66,6 +66,10 @@ KernelPath kernelPath() { return current().path; }
 
 const KernelTable& activeKernels() { return *current().kernels; }
 
+const KernelTable* kernelsOf(KernelPath path) {
+    return kernelPathAvailable(path) ? entryFor(path)->kernels : nullptr;
+}
+
 bool setKernelPath(KernelPath path) {
     if (!kernelPathAvailable(path)) return false;
     gCurrent.store(entryFor(path), std::memory_order_release);

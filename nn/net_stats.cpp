@@ -4,22 +4,31 @@
 
 namespace fx {
 
+uint64_t opMultiplyAdds(const Net& net, size_t index) {
+    const ModelOp& m = net.ops()[index].op;
+    if (m.kind != Conv && m.kind != DepthwiseConv && m.kind != TransposedConv) return 0;
+    const TensorShape& in = net.shapes()[m.in0];
+    const TensorShape& out = net.shapes()[m.out];
+    const uint64_t taps = uint64_t(m.kernelH) * m.kernelW;
+    if (m.kind == Conv) return uint64_t(out.h) * out.w * out.c * taps * in.c;
+    if (m.kind == DepthwiseConv) return uint64_t(out.h) * out.w * out.c * taps;
+    return uint64_t(in.h) * in.w * in.c * taps * out.c;
+}
+
 uint64_t convMultiplyAdds(const Net& net) {
     uint64_t total = 0;
-    for (const NetOp& op : net.ops()) {
-        const ModelOp& m = op.op;
-        if (m.kind != Conv && m.kind != DepthwiseConv && m.kind != TransposedConv) continue;
-        const TensorShape& in = net.shapes()[m.in0];
-        const TensorShape& out = net.shapes()[m.out];
-        const uint64_t taps = uint64_t(m.kernelH) * m.kernelW;
-        if (m.kind == Conv)
-            total += uint64_t(out.h) * out.w * out.c * taps * in.c;
-        else if (m.kind == DepthwiseConv)
-            total += uint64_t(out.h) * out.w * out.c * taps;
-        else
-            total += uint64_t(in.h) * in.w * in.c * taps * out.c;
-    }
+    for (size_t i = 0; i < net.ops().size(); ++i) total += opMultiplyAdds(net, i);
     return total;
+}
+
+uint64_t opBytes(const Net& net, size_t index) {
+    const NetOp& op = net.ops()[index];
+    const ModelOp& m = op.op;
+    if (m.kind < Conv || m.kind > TransposedConv) return 0;
+    uint64_t floats = elementCount(net.shapes()[m.in0]) + elementCount(net.shapes()[m.out]);
+    if (m.kind == Add || m.kind == Mul || m.kind == Concat) floats += elementCount(net.shapes()[m.in1]);
+    floats += op.weights.size() + op.bias.size();
+    return floats * sizeof(float);
 }
 
 size_t tensorBytes(const Net& net) {

@@ -7,8 +7,12 @@
 
 namespace fx {
 
-// Multiply-adds of one run in Conv, DepthwiseConv and TransposedConv ops.
+// Multiply-adds of op `index` in one run (Conv, DepthwiseConv and
+// TransposedConv; 0 for every other kind), and of all ops together.
+uint64_t opMultiplyAdds(const Net& net, size_t index);
 uint64_t convMultiplyAdds(const Net& net);
+// Bytes of the tensors op `index` reads and writes in one run, weights included.
+uint64_t opBytes(const Net& net, size_t index);
 // Bytes of all tensor buffers, and of the widened weights and biases.
 size_t tensorBytes(const Net& net);
 size_t weightBytes(const Net& net);

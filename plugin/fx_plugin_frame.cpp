@@ -123,10 +123,8 @@ void FxPlugin::drawBypass(const fx::FrameInfo& f) {
     glViewport(0, 0, f.width, f.height);
     glDisable(GL_BLEND);
     glUseProgram(copyProgram.id);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, f.inputTexture);
-    if (const GLint at = copyProgram.uniform("uIn"); at >= 0) glUniform1i(at, 0);
-    if (const GLint at = copyProgram.uniform("uMax"); at >= 0) glUniform2f(at, f.uvMax[0], f.uvMax[1]);
+    copyProgram.setTexture("uIn", 0, f.inputTexture);
+    copyProgram.set("uMax", f.uvMax[0], f.uvMax[1]);
     fx::drawTriangle(triangle);
     bypassed = true;
 }

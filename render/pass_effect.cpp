@@ -43,41 +43,25 @@ void PassEffect::render(const FrameInfo& f) {
 void setFrameUniforms(Program& program, const FrameInfo& f, int32_t paramCount) {
     glUseProgram(program.id);
     const SubjectInfo& s = *f.subject;
-    GLint at;
-    if ((at = program.uniform("uIn")) >= 0) {
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, f.inputTexture);
-        glUniform1i(at, 0);
-    }
-    if ((at = program.uniform("uMask")) >= 0) {
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, f.maskTexture);
-        glUniform1i(at, 1);
-    }
-    if ((at = program.uniform("uMax")) >= 0) glUniform2f(at, f.uvMax[0], f.uvMax[1]);
-    if ((at = program.uniform("uRes")) >= 0) glUniform2f(at, float(f.width), float(f.height));
-    if ((at = program.uniform("uTime")) >= 0) glUniform1f(at, float(f.time));
-    if ((at = program.uniform("uMix")) >= 0) glUniform1f(at, f.mix);
-    at = program.uniform("uP[0]");
-    if (at < 0) at = program.uniform("uP");
-    if (at >= 0) {
-        float p[kMaxShaderParams] = {};
-        const int n = std::clamp(paramCount, 0, kMaxShaderParams);
-        std::copy(f.params, f.params + n, p);
-        glUniform1fv(at, kMaxShaderParams, p);
-    }
-    if ((at = program.uniform("uBox")) >= 0) glUniform4f(at, s.box[0], s.box[1], s.box[2], s.box[3]);
-    if ((at = program.uniform("uHead")) >= 0) glUniform3f(at, s.head[0], s.head[1], s.headRadius);
-    if ((at = program.uniform("uFace")) >= 0) glUniform4f(at, s.face[0], s.face[1], s.face[2], s.face[3]);
-    if ((at = program.uniform("uHasFace")) >= 0) glUniform1f(at, s.hasFace ? 1.f : 0.f);
-    if ((at = program.uniform("uHasPerson")) >= 0) glUniform1f(at, s.hasPerson ? 1.f : 0.f);
-    if ((at = program.uniform("uPerson")) >= 0) glUniform1f(at, f.personActive ? 1.f : 0.f);
-    if ((at = program.uniform("uBeat")) >= 0) glUniform1f(at, f.barPhase);
-    if ((at = program.uniform("uFrame")) >= 0) glUniform1f(at, float(f.frame % 100000));
-    if ((at = program.uniform("uPLum")) >= 0)
-        glUniform3f(at, s.personLuma[0], s.personLuma[1], s.personLuma[2]);
-    if ((at = program.uniform("uFLum")) >= 0)
-        glUniform3f(at, s.frameLuma[0], s.frameLuma[1], s.frameLuma[2]);
+    program.setTexture("uIn", 0, f.inputTexture);
+    program.setTexture("uMask", 1, f.maskTexture);
+    program.set("uMax", f.uvMax[0], f.uvMax[1]);
+    program.set("uRes", float(f.width), float(f.height));
+    program.set("uTime", float(f.time));
+    program.set("uMix", f.mix);
+    float p[kMaxShaderParams] = {};
+    std::copy(f.params, f.params + std::clamp(paramCount, 0, kMaxShaderParams), p);
+    program.set(program.uniform("uP[0]") >= 0 ? "uP[0]" : "uP", p, kMaxShaderParams);
+    program.set("uBox", s.box);
+    program.set("uHead", s.head[0], s.head[1], s.headRadius);
+    program.set("uFace", s.face);
+    program.set("uHasFace", s.hasFace ? 1.f : 0.f);
+    program.set("uHasPerson", s.hasPerson ? 1.f : 0.f);
+    program.set("uPerson", f.personActive ? 1.f : 0.f);
+    program.set("uBeat", f.barPhase);
+    program.set("uFrame", float(f.frame % 100000));
+    program.set("uPLum", s.personLuma[0], s.personLuma[1], s.personLuma[2]);
+    program.set("uFLum", s.frameLuma[0], s.frameLuma[1], s.frameLuma[2]);
 }
 
 }  // namespace fx

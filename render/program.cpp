@@ -62,6 +62,40 @@ int32_t Program::uniform(const char* name) {
     return location;
 }
 
+void Program::set(const char* name, int32_t value) {
+    if (const GLint at = uniform(name); at >= 0) glUniform1i(at, value);
+}
+
+void Program::set(const char* name, float value) {
+    if (const GLint at = uniform(name); at >= 0) glUniform1f(at, value);
+}
+
+void Program::set(const char* name, float x, float y) {
+    if (const GLint at = uniform(name); at >= 0) glUniform2f(at, x, y);
+}
+
+void Program::set(const char* name, float x, float y, float z) {
+    if (const GLint at = uniform(name); at >= 0) glUniform3f(at, x, y, z);
+}
+
+void Program::set(const char* name, float x, float y, float z, float w) {
+    if (const GLint at = uniform(name); at >= 0) glUniform4f(at, x, y, z, w);
+}
+
+void Program::set(const char* name, const float (&xyzw)[4]) { set(name, xyzw[0], xyzw[1], xyzw[2], xyzw[3]); }
+
+void Program::set(const char* name, const float* values, int32_t count) {
+    if (const GLint at = uniform(name); at >= 0) glUniform1fv(at, count, values);
+}
+
+void Program::setTexture(const char* name, int32_t unit, uint32_t texture) {
+    const GLint at = uniform(name);
+    if (at < 0) return;
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glUniform1i(at, unit);
+}
+
 void Program::release() {
     if (id) glDeleteProgram(id);
     id = 0;

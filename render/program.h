@@ -17,6 +17,19 @@ struct Program {
     bool build(const char* vertexSource, const char* fragmentSource, const char* name);
     int32_t uniform(const char* name);
     void release();
+
+    // Typed uniform setters for this program, which must be current. A name
+    // the shader does not use (location -1) is skipped, so callers need not check.
+    void set(const char* name, int32_t value);
+    void set(const char* name, float value);
+    void set(const char* name, float x, float y);
+    void set(const char* name, float x, float y, float z);
+    void set(const char* name, float x, float y, float z, float w);
+    void set(const char* name, const float (&xyzw)[4]);
+    void set(const char* name, const float* values, int32_t count);  // float array
+    // Binds texture to GL_TEXTURE_2D on unit (left active) and points the
+    // sampler at it; nothing at all when the shader does not use the sampler.
+    void setTexture(const char* name, int32_t unit, uint32_t texture);
 };
 
 // Compiles one stage (GL_VERTEX_SHADER or GL_FRAGMENT_SHADER); 0 on failure,

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and tests need, when any is missing.
+# Installs the Debian packages the build and tests need, when any is missing,
+# and those named on the command line (scripts/build-windows.sh adds its own).
 set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libglew-dev libegl-dev libopengl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev libstb-dev
+  ffmpeg
+  "$@"
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -32,3 +32,8 @@ cmake --build build-tsan -j"$(nproc)" --target threaded_tests test_analysis
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/sanitizers/tsan.supp"
 ctest --test-dir build-tsan -L ':threads$' --output-on-failure -j"$(nproc)"
 ctest --test-dir build-tsan -R '^SubjectGl\.' --output-on-failure -j"$(nproc)"
+
+# Windows: the cross-built DLL and programs under Wine, their output compared
+# with the Linux build's above (tests/windows/).
+scripts/build-windows.sh
+tests/windows/run.sh

@@ -20,12 +20,12 @@
 #include "host/hosted_instance.h"
 #include "host/picture_io.h"
 #include "host/pixel_ops.h"
+#include "looks/teletext.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr FFUInt32 kPersonBiasParam = 6;
 constexpr FFUInt32 kPersonParam = 9;
 constexpr float kAuto = 0.f, kInputAlpha = 2.f, kWholeFrame = 3.f;
 constexpr auto kFrameInterval = std::chrono::microseconds(16667);
@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
             fx::HostedInstance plugin(module);
             if (!plugin.instantiate(width, height, error)) return fail(error);
             if (!plugin.setInput(width, height, input.data())) return fail("cannot upload the input");
-            plugin.setParameter(kPersonBiasParam, m.personBias);
+            plugin.setParameter(fx::TeletextPersonBias, m.personBias);
             plugin.setParameter(kPersonParam, m.person);
             const Figures f = timeFrames(plugin, frames);
             std::printf("  %-40s %7.2f / %7.2f\n", m.name, f.median, f.p90);

@@ -108,7 +108,10 @@ bool ArgParser::parse(int argc, char** argv) {
 }
 
 int ArgParser::badArguments(const std::string& message) {
-    std::fprintf(stderr, "%s: %s\nusage: %s %s\n", program.c_str(), message.c_str(), program.c_str(), usage.c_str());
+    // The first line of the usage; the rest is for --help.
+    const size_t firstLine = usage.find('\n');
+    std::fprintf(stderr, "%s: %s\nusage: %s %s%s\n", program.c_str(), message.c_str(), program.c_str(),
+                 usage.substr(0, firstLine).c_str(), firstLine == std::string::npos ? "" : " (--help tells more)");
     code = kBadArguments;
     return code;
 }

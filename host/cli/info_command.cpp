@@ -5,6 +5,7 @@
 #include "host/cli/commands.h"
 #include "host/ffgl_module.h"
 #include "host/json_writer.h"
+#include "host/media_path.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ int runInfo(int argc, char** argv) {
     if (!args.parse(argc, argv)) return args.exitCode();
     fx::FfglModule module;
     std::string error;
-    if (!module.load(plugin, printLog, error)) return fx::reportFailure("ffgl-host", error);
+    if (!module.load(fx::existingFileAsPath(plugin), printLog, error)) return fx::reportFailure("ffgl-host", error);
     const fx::HostPluginInfo info = module.describe();
     using fx::jsonNumber;
     using fx::jsonString;

@@ -1,10 +1,7 @@
-#include "nn/ops/conv_body.h"
+#include "nn/ops/kernel_table.h"
 #include "nn/ops/ops.h"
-#include "nn/simd/vec4.h"
 
 namespace fx {
-
-extern const KernelTable kGenericKernels = {convolveWith<Vec4>, depthwiseConvolveWith<Vec4>};
 
 // Fields: strideW, strideH, padding, activation, kernelH, kernelW (weightOffset
 // and biasOffset are read once, when the net widens the weights).

@@ -4,6 +4,7 @@
 #include "analysis/picture_squeeze.h"
 #include "host/picture_io.h"
 #include "host/pixel_ops.h"
+#include "looks/teletext.h"
 #include "nn/model.h"
 #include "nn/net.h"
 #include "tests/e2e/person_frame_driver.h"
@@ -113,7 +114,7 @@ TEST_F(PersonEndToEnd, RefinedMaskCoversThePersonTheNetworkFinds) {
 TEST_F(PersonEndToEnd, PersonBiasRecoloursThePersonAndOnlyLowersTheRoomsBrightCut) {
     analyse(sampleWidth, sampleHeight);
     const std::vector<uint8_t> biased = driver->output();
-    ASSERT_TRUE(driver->setParameter(fx::e2e::kPersonBias, 0.f));
+    ASSERT_TRUE(driver->setParameter(fx::TeletextPersonBias, 0.f));
     ASSERT_TRUE(driver->frame());
     const std::vector<uint8_t> plain = driver->output();
 

@@ -14,9 +14,6 @@
 
 namespace fx::e2e {
 
-// Parameter indices of the shipped plugin.
-enum Param : FFUInt32 { kPersonBias = 6, kMix = 8, kPerson = 9 };
-
 class PersonFrameDriver {
 public:
     PersonFrameDriver();

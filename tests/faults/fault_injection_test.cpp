@@ -61,7 +61,7 @@ struct Faults : ::testing::Test {
         ASSERT_TRUE(instance->instantiate(kW, kH, error)) << error;
         const std::vector<uint8_t> grey = solid(kW, kH, 128, 128, 128);
         ASSERT_TRUE(instance->setInput(kW, kH, grey.data()));
-        ASSERT_TRUE(instance->setParameter(kPerson, 1.f));
+        ASSERT_TRUE(instance->setParameter(fx::PluginPerson, 1.f));
     }
     // One frame; the GPU is drained so the readback of this frame signals by the next.
     bool frame() {

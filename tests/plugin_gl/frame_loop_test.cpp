@@ -61,7 +61,7 @@ struct FrameLoop : ::testing::Test {
         SetLogCallback(captureLog);
         gLog.clear();
         FxPluginTestAccess::useClock(plugin, testClock);
-        plugin.SetFloatParameter(kPerson, 3.f);  // the look alone, unless a test says otherwise
+        plugin.SetFloatParameter(fx::PluginPerson, 3.f);  // the look alone, unless a test says otherwise
         ASSERT_TRUE(host.create(kSize, kSize, GL_RGBA8, false, false));
         const std::vector<uint8_t> grey = solid(kSize, kSize, 128, 128, 128);
         ASSERT_TRUE(input.allocate(kSize, kSize, GL_RGBA8, true, false, grey.data()));
@@ -86,7 +86,7 @@ struct FrameLoop : ::testing::Test {
     }
     FFResult frameAt(double now, float mix = 1.f) {
         gNow = now;
-        plugin.SetFloatParameter(kMix, mix);
+        plugin.SetFloatParameter(fx::PluginMix, mix);
         return plugin.ProcessOpenGL(&record);
     }
     std::vector<uint8_t> output() {
@@ -157,7 +157,7 @@ TEST_F(FrameLoop, FrameInfoCarriesInputParametersAndBeat) {
     RecordingLook* look = useRecordingLook();
     ASSERT_EQ(init(), FF_SUCCESS);
     plugin.SetBeatInfo(2000.f, 3.25f);
-    plugin.SetFloatParameter(kColumns, 0.7f);
+    plugin.SetFloatParameter(fx::TeletextColumns, 0.7f);
     ASSERT_EQ(frameAt(1.0, 0.8f), FF_SUCCESS);
     const fx::FrameInfo& f = look->frames.back();
     EXPECT_EQ(f.width, kSize);
@@ -169,9 +169,9 @@ TEST_F(FrameLoop, FrameInfoCarriesInputParametersAndBeat) {
     EXPECT_FLOAT_EQ(f.bpm, 120.f);
     EXPECT_FLOAT_EQ(f.barPhase, 0.25f);
     EXPECT_FLOAT_EQ(f.mix, 0.8f);
-    EXPECT_FLOAT_EQ(f.params[kColumns], 0.7f);
-    EXPECT_FLOAT_EQ(f.params[kMix], 0.8f);
-    EXPECT_FLOAT_EQ(f.params[kEdgeSoft], 0.25f);
+    EXPECT_FLOAT_EQ(f.params[fx::TeletextColumns], 0.7f);
+    EXPECT_FLOAT_EQ(f.params[fx::PluginMix], 0.8f);
+    EXPECT_FLOAT_EQ(f.params[fx::PluginEdgeSoft], 0.25f);
     EXPECT_FALSE(f.personActive);
     ASSERT_NE(f.subject, nullptr);
     EXPECT_FALSE(f.subject->hasPerson);
@@ -240,9 +240,9 @@ TEST_F(FrameLoop, DeInitStopsFramesAndInitRestarts) {
 TEST_F(FrameLoop, FlashFollowsThePluginClock) {
     ASSERT_EQ(init(), FF_SUCCESS);
     texture = {kSize, kSize, kSize, kSize, input.id};
-    plugin.SetFloatParameter(kColumns, 1.f);  // 240 cells across: many blocks
+    plugin.SetFloatParameter(fx::TeletextColumns, 1.f);  // 240 cells across: many blocks
     auto countBlack = [&](double now, float flash) {
-        plugin.SetFloatParameter(kFlash, flash);
+        plugin.SetFloatParameter(fx::TeletextFlash, flash);
         EXPECT_EQ(frameAt(now), FF_SUCCESS);
         const std::vector<uint8_t> px = output();
         int black = 0;
@@ -305,7 +305,7 @@ TEST_F(FrameLoop, PersonStageFollowsTheLookAndThePersonMode) {
 
     // "Whole Frame" runs the stage but starts no worker; the analyser's own white mask.
     look->wantsPerson = true;
-    plugin.SetFloatParameter(kPerson, 3.f);
+    plugin.SetFloatParameter(fx::PluginPerson, 3.f);
     ASSERT_EQ(frameAt(0.1), FF_SUCCESS);
     EXPECT_NE(look->frames.back().maskTexture, instanceWhite);
     EXPECT_EQ(look->frames.back().maskTexture, subject.refinedMask());
@@ -313,19 +313,19 @@ TEST_F(FrameLoop, PersonStageFollowsTheLookAndThePersonMode) {
     EXPECT_FALSE(subject.workerRunning());
 
     // Bypass frames never reach the analyser.
-    plugin.SetFloatParameter(kPerson, 0.f);
+    plugin.SetFloatParameter(fx::PluginPerson, 0.f);
     ASSERT_EQ(frameAt(0.2, 0.f), FF_SUCCESS);
     EXPECT_FALSE(subject.workerRunning());
 
     // 2.49 rounds to "Input Alpha": person active, a worker runs.
-    plugin.SetFloatParameter(kPerson, 2.49f);
+    plugin.SetFloatParameter(fx::PluginPerson, 2.49f);
     ASSERT_EQ(frameAt(0.3), FF_SUCCESS);
     EXPECT_TRUE(look->frames.back().personActive);
     EXPECT_TRUE(subject.workerRunning());
     EXPECT_NE(look->frames.back().maskTexture, instanceWhite);
 
     // 2.5 rounds away from zero to "Whole Frame".
-    plugin.SetFloatParameter(kPerson, 2.5f);
+    plugin.SetFloatParameter(fx::PluginPerson, 2.5f);
     ASSERT_EQ(frameAt(0.4), FF_SUCCESS);
     EXPECT_FALSE(look->frames.back().personActive);
 

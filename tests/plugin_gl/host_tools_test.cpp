@@ -1,13 +1,19 @@
 // The test host's own parts: parameter assignments, pixel conversions, the GL
-// state check and the render command end to end.
+// state check and the render command end to end: its outputs, its errors and
+// its still pictures on a busy machine.
 #include "host/gl_state_check.h"
 #include "host/param_assignment.h"
 #include "host/picture_io.h"
 #include "host/pixel_ops.h"
 #include "tests/plugin_gl/module_fixture.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
 
 #include <sys/wait.h>
 
@@ -23,11 +29,11 @@ TEST(ParamAssignment, NamesNumbersAndOptionNames) {
         FFUInt32 index;
         float value;
     } cases[] = {
-        {"Mix=0.5", true, kMix, 0.5f},
-        {"Colours=Full 8 Colours", true, kColours, 1.f},
-        {"Colours=4", true, kColours, 4.f},
-        {"Person=Whole Frame", true, kPerson, 3.f},
-        {"Bright Cut=0.45", true, kBrightCut, 0.45f},
+        {"Mix=0.5", true, fx::PluginMix, 0.5f},
+        {"Colours=Full 8 Colours", true, fx::TeletextColours, 1.f},
+        {"Colours=4", true, fx::TeletextColours, 4.f},
+        {"Person=Whole Frame", true, fx::PluginPerson, 3.f},
+        {"Bright Cut=0.45", true, fx::TeletextBrightCut, 0.45f},
         {"Bright Cut=", false, 0, 0},
         {"Columns=lots", false, 0, 0},
         {"Colours=Sepia", false, 0, 0},
@@ -84,26 +90,160 @@ TEST(GlStateCheck, ReportsEachDifference) {
     glDeleteTextures(1, &tex);
 }
 
-int run(const std::string& args) {
-    const std::string command = std::string(ORBFX_BUILD_DIR) + "/ffgl-host render " + ORBFX_MODULE_PATH + " " + args;
-    return WEXITSTATUS(std::system(command.c_str()));
+std::string tempPath(const std::string& name) { return std::string(ORBFX_BUILD_DIR) + "/tests/host_tools_" + name; }
+const std::string kSample = std::string(ORBFX_SOURCE_DIR) + "/samples/astronaut.png";
+
+struct HostRun {
+    int status;
+    std::string err;
+};
+
+// ffgl-host with its standard error, run from `folder`.
+HostRun host(const std::string& args, const std::string& folder = ORBFX_BUILD_DIR) {
+    // One file per test: CTest runs them in parallel.
+    const std::string errFile =
+        tempPath(std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".err");
+    const std::string command =
+        "cd '" + folder + "' && '" + ORBFX_BUILD_DIR + "/ffgl-host' " + args + " >/dev/null 2>'" + errFile + "'";
+    const int status = std::system(command.c_str());
+    std::ifstream f(errFile);
+    return {WEXITSTATUS(status), std::string(std::istreambuf_iterator<char>(f), {})};
 }
 
-TEST(RenderCommand, WritesTheLastFrameAsPng) {
-    const std::string out = std::string(ORBFX_BUILD_DIR) + "/tests/render_command_test.png";
-    std::remove(out.c_str());
-    const std::string in = std::string(ORBFX_SOURCE_DIR) + "/samples/astronaut.png";
-    ASSERT_EQ(run("--in " + in + " --out " + out + " --frames 2 --size 64x48 --set 'Bright Cut=0.45'"), 0);
+HostRun render(const std::string& args) { return host(std::string("render ") + ORBFX_MODULE_PATH + " " + args); }
+
+void writeFile(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+std::string fileHead(const std::string& path, size_t n) {
+    std::ifstream f(path, std::ios::binary);
+    std::string bytes(n, '\0');
+    f.read(bytes.data(), std::streamsize(n));
+    bytes.resize(size_t(f.gcount()));
+    return bytes;
+}
+
+TEST(RenderCommand, WritesTheLastFrameAsPngOrJpeg) {
+    const std::string png = tempPath("out.png"), jpeg = tempPath("out.jpg");
+    std::remove(png.c_str());
+    ASSERT_EQ(render("--in " + kSample + " --out " + png + " --frames 2 --size 64x48 --set 'Bright Cut=0.45'").status, 0);
     int w = 0, h = 0;
     std::vector<uint8_t> px;
-    ASSERT_TRUE(fx::readPicture(out, w, h, px));
+    ASSERT_TRUE(fx::readPicture(png, w, h, px));
     EXPECT_EQ(w, 64);
     EXPECT_EQ(h, 48);
     EXPECT_EQ(px[3], 255);
 
-    EXPECT_EQ(run("--in " + in + " --out " + out + " --set Nothing=1 2>/dev/null"), 1);
-    EXPECT_EQ(run("--in " + in + " 2>/dev/null"), 2);
-    EXPECT_EQ(run("--in /no/such.png --out " + out + " 2>/dev/null"), 1);
+    ASSERT_EQ(render("--in " + kSample + " --out " + jpeg + " --frames 2 --size 64x48").status, 0);
+    EXPECT_EQ(fileHead(jpeg, 3), "\xFF\xD8\xFF");
+}
+
+// Every mistake is reported with its cause before a frame is drawn.
+TEST(RenderCommand, ErrorsNameTheirCause) {
+    const std::string dir = tempPath("dir.png");
+    std::filesystem::create_directories(dir);
+    const std::string sampleBytes = fileHead(kSample, 1 << 20);
+    writeFile(tempPath("empty.png"), "");
+    writeFile(tempPath("text.png"), "not a picture\n");
+    writeFile(tempPath("truncated.png"), sampleBytes.substr(0, 4000));
+    const char jpegHead[] = "\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00\xFF\xDB";
+    writeFile(tempPath("truncated.jpg"), std::string(jpegHead, sizeof jpegHead - 1));
+    const std::string out = " --out " + tempPath("unused.png");
+    struct Case {
+        std::string args;
+        int status;
+        std::string message;
+    } cases[] = {
+        {"--in " + tempPath("missing.png") + out, 1, "missing.png: no such file"},
+        {"--in " + dir + out, 1, "dir.png: is a directory"},
+        {"--in " + tempPath("empty.png") + out, 1, "empty.png: empty file"},
+        {"--in " + tempPath("text.png") + out, 1, "text.png: not a picture"},
+        {"--in " + tempPath("truncated.png") + out, 1, "truncated.png: damaged or truncated PNG"},
+        {"--in " + tempPath("truncated.jpg") + out, 1, "truncated.jpg: damaged or truncated JPEG"},
+        {"--in " + kSample + out + " --size 16385x16", 1, "16385x16 is larger than this GL draws: GL_MAX_"},
+        {"--in " + kSample + " --out " + tempPath("out.txt"), 2, "out.txt: unknown output format"},
+        {"--in " + kSample + " --out " + tempPath("out.mp4"), 2, "a picture renders to .png or .jpg"},
+        {"--in " + kSample + " --out " + tempPath("no/such/folder/out.png"), 1, "out.png: cannot be written"},
+        {"--in " + kSample + " --out " + dir, 1, "dir.png: is a directory"},
+        {"--in " + kSample + out + " --set Nothing=1", 1, "no parameter named 'Nothing'"},
+        {"--in " + kSample + out + " --set Columns=lots", 1, "'lots' is not a number of 'Columns'"},
+        {"--in " + kSample + out + " --size 64", 2, "--size takes WxH, not '64'"},
+        {"--in " + kSample + out + " --frames 0", 2, "--frames takes a whole number"},
+        {"--in " + kSample + out + " --offline", 2, "--offline is for clips"},
+        {"--in " + kSample, 2, "missing --out"},
+    };
+    for (const Case& c : cases) {
+        const HostRun r = render(c.args);
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
+        EXPECT_FALSE(std::filesystem::exists(tempPath("unused.png"))) << c.args;
+    }
+    const HostRun noPlugin = host("render " + tempPath("nothing.so") + " --in " + kSample + out);
+    EXPECT_EQ(noPlugin.status, 1) << noPlugin.err;
+}
+
+TEST(RenderCommand, PluginFileInTheCurrentFolderLoadsByName) {
+    const std::filesystem::path module(ORBFX_MODULE_PATH);
+    const HostRun info = host("info " + module.filename().string(), module.parent_path().string());
+    EXPECT_EQ(info.status, 0) << info.err;
+    const HostRun still = host("render " + module.filename().string() + " --in " + kSample + " --out " +
+                                   tempPath("by_name.png") + " --frames 1",
+                               module.parent_path().string());
+    EXPECT_EQ(still.status, 0) << still.err;
+}
+
+TEST(SheetCommand, LabelledCellsOfEveryCombination) {
+    const std::string out = tempPath("sheet.png");
+    std::remove(out.c_str());
+    const HostRun r = host(std::string("sheet ") + ORBFX_MODULE_PATH + " --in " + kSample + " --out " + out +
+                           " --size 48x40 --frames 2 --vary 'Colours=Full 8 Colours,White/Blue,4' --vary Separated=0,1");
+    ASSERT_EQ(r.status, 0) << r.err;
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    ASSERT_TRUE(fx::readPicture(out, w, h, px));
+    EXPECT_GT(w, 3 * 48);
+    EXPECT_GT(h, 2 * 40);
+
+    struct Case {
+        std::string args;
+        int status;
+        std::string message;
+    } cases[] = {
+        {"--vary Nothing=1,2", 1, "no parameter named 'Nothing'"},
+        {"--vary Colours=Sepia,1", 1, "'Sepia' is not a number or an option of 'Colours'"},
+        {"--vary Colours", 2, "--vary takes NAME=V1,V2"},
+        {"", 2, "missing --vary"},
+    };
+    for (const Case& c : cases) {
+        const HostRun bad = host(std::string("sheet ") + ORBFX_MODULE_PATH + " --in " + kSample + " --out " +
+                                 tempPath("no_sheet.png") + " " + c.args);
+        EXPECT_EQ(bad.status, c.status) << c.args << "\n" << bad.err;
+        EXPECT_NE(bad.err.find(c.message), std::string::npos) << c.args << "\n" << bad.err;
+        EXPECT_FALSE(std::filesystem::exists(tempPath("no_sheet.png"))) << c.args;
+    }
+}
+
+// A still is drawn until the person mask has arrived and steadied, so a busy
+// machine gives the same picture as an idle one.
+TEST(RenderCommand, StillUnderLoadGivesOnePicture) {
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> load;
+    for (int i = 0; i < 2; ++i)
+        load.emplace_back([&stop] {
+            volatile uint64_t x = 1;
+            while (!stop) x = x * 6364136223846793005ull + 1;
+        });
+    std::vector<std::string> pictures;
+    for (int run = 0; run < 20; ++run) {
+        const std::string out = tempPath("still.png");
+        std::remove(out.c_str());
+        const HostRun r = render("--in " + kSample + " --out " + out + " --size 128x128");
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
+        pictures.push_back(fileHead(out, 1 << 22));
+    }
+    stop = true;
+    for (std::thread& t : load) t.join();
+    for (int run = 1; run < 20; ++run) EXPECT_EQ(pictures[run], pictures[0]) << "run " << run;
 }
 
 }  // namespace

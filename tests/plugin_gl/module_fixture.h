@@ -3,6 +3,7 @@
 #pragma once
 #include "host/ffgl_module.h"
 #include "host/hosted_instance.h"
+#include "plugin/descriptor.h"
 #include "tests/render/gl_test_context.h"
 
 #include <gtest/gtest.h>
@@ -28,11 +29,6 @@ inline const FfglModule& teletextModule() {
     EXPECT_EQ(problem, "");
     return module;
 }
-
-// Parameter indices of the shipped plugin.
-enum Param : FFUInt32 {
-    kColumns, kColours, kDarkCut, kBrightCut, kSeparated, kFlash, kPersonBias, kScanlines, kMix, kPerson, kEdgeSoft
-};
 
 struct Tone {
     float r, g, b;

@@ -14,7 +14,7 @@ TEST(ScanStripes, ShowOnFullHdFramesBothWays) {
         fx::HostedInstance plugin(teletextModule());
         std::string error;
         ASSERT_TRUE(plugin.instantiate(w, h, error)) << error;
-        ASSERT_TRUE(plugin.setParameter(kPerson, 3.f));  // "Whole Frame": every cell one yellow
+        ASSERT_TRUE(plugin.setParameter(fx::PluginPerson, 3.f));  // "Whole Frame": every cell one yellow
         const std::vector<uint8_t> grey = solid(w, h, 128, 128, 128);
         ASSERT_TRUE(plugin.setInput(w, h, grey.data()));
         ASSERT_TRUE(plugin.processFrame());

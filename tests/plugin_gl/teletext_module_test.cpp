@@ -17,7 +17,7 @@ namespace {
 using namespace fx::test;
 
 // The look on its own: "Whole Frame" keeps the person analysis out of the colours.
-void lookOnly(fx::HostedInstance& instance) { EXPECT_TRUE(instance.setParameter(kPerson, 3.f)); }
+void lookOnly(fx::HostedInstance& instance) { EXPECT_TRUE(instance.setParameter(fx::PluginPerson, 3.f)); }
 
 struct TeletextModule : ::testing::Test {
     void SetUp() override {
@@ -59,24 +59,24 @@ TEST_F(TeletextModule, CutsAndPalettesPickTheLevelColour) {
         std::initializer_list<std::pair<FFUInt32, float>> params;
         Tone want;
     } cases[] = {
-        {"bright cut lowered", 128, {{kBrightCut, 0.45f}}, kCyan},
+        {"bright cut lowered", 128, {{fx::TeletextBrightCut, 0.45f}}, kCyan},
         {"default dark", 40, {}, kBlackTone},
         {"default bright", 220, {}, kCyan},
-        {"white/blue dark", 40, {{kColours, 2}}, kBlue},
-        {"white/blue middle", 128, {{kColours, 2}}, kCyan},
-        {"white/blue bright", 220, {{kColours, 2}}, kWhite},
-        {"red/yellow dark", 40, {{kColours, 3}}, kRed},
-        {"red/yellow bright", 220, {{kColours, 3}}, kWhite},
-        {"green/black middle", 128, {{kColours, 4}}, kGreen},
-        {"green/black bright", 220, {{kColours, 4}}, kWhite},
-        {"magenta/cyan dark", 40, {{kColours, 5}}, kMagenta},
-        {"magenta/cyan middle", 128, {{kColours, 5}}, kCyan},
-        {"magenta/cyan bright", 220, {{kColours, 5}}, kCyan},
-        {"option 2.4 rounds to 2", 220, {{kColours, 2.4f}}, kWhite},
+        {"white/blue dark", 40, {{fx::TeletextColours, 2}}, kBlue},
+        {"white/blue middle", 128, {{fx::TeletextColours, 2}}, kCyan},
+        {"white/blue bright", 220, {{fx::TeletextColours, 2}}, kWhite},
+        {"red/yellow dark", 40, {{fx::TeletextColours, 3}}, kRed},
+        {"red/yellow bright", 220, {{fx::TeletextColours, 3}}, kWhite},
+        {"green/black middle", 128, {{fx::TeletextColours, 4}}, kGreen},
+        {"green/black bright", 220, {{fx::TeletextColours, 4}}, kWhite},
+        {"magenta/cyan dark", 40, {{fx::TeletextColours, 5}}, kMagenta},
+        {"magenta/cyan middle", 128, {{fx::TeletextColours, 5}}, kCyan},
+        {"magenta/cyan bright", 220, {{fx::TeletextColours, 5}}, kCyan},
+        {"option 2.4 rounds to 2", 220, {{fx::TeletextColours, 2.4f}}, kWhite},
         // The bright cut never falls below the dark cut + 0.05 (0.8 .. 0.85).
-        {"cuts crossed, middle", 210, {{kDarkCut, 1.f}, {kBrightCut, 0.f}}, kYellow},
-        {"cuts crossed, bright", 228, {{kDarkCut, 1.f}, {kBrightCut, 0.f}}, kCyan},
-        {"cuts crossed, dark", 200, {{kDarkCut, 1.f}, {kBrightCut, 0.f}}, kBlackTone},
+        {"cuts crossed, middle", 210, {{fx::TeletextDarkCut, 1.f}, {fx::TeletextBrightCut, 0.f}}, kYellow},
+        {"cuts crossed, bright", 228, {{fx::TeletextDarkCut, 1.f}, {fx::TeletextBrightCut, 0.f}}, kCyan},
+        {"cuts crossed, dark", 200, {{fx::TeletextDarkCut, 1.f}, {fx::TeletextBrightCut, 0.f}}, kBlackTone},
     };
     const int w = 24, h = 16;
     for (const Case& c : cases) {
@@ -102,7 +102,7 @@ TEST_F(TeletextModule, FullEightColoursFollowHue) {
     };
     const int w = 24, h = 16;
     for (const Case& c : cases) {
-        const std::vector<uint8_t> px = draw(w, h, solid(w, h, c.r, c.g, c.b), {{kColours, 1.f}});
+        const std::vector<uint8_t> px = draw(w, h, solid(w, h, c.r, c.g, c.b), {{fx::TeletextColours, 1.f}});
         EXPECT_TRUE(pixelIs(px, w, h, 11, 9, c.want)) << c.what;
     }
 }
@@ -112,7 +112,7 @@ TEST_F(TeletextModule, SeparatedBlackensRightAndBottomOfEveryCell) {
     const int w = 240, h = 200;
     const double cw = 5.0, ch = 5.4;
     const std::vector<uint8_t> px =
-        draw(w, h, solid(w, h, 128, 128, 128), {{kColumns, 0.f}, {kSeparated, 1.f}});
+        draw(w, h, solid(w, h, 128, 128, 128), {{fx::TeletextColumns, 0.f}, {fx::TeletextSeparated, 1.f}});
     int gaps = 0;
     for (int row = 0; row < h; ++row)
         for (int x = 0; x < w; ++x) {
@@ -133,7 +133,7 @@ TEST_F(TeletextModule, TransparentPixelsStayTransparent) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             if ((x + y) % 2) picture[(size_t(y) * w + x) * 4 + 3] = 0;
-    const std::vector<uint8_t> px = draw(w, h, picture, {{kColumns, 0.f}});
+    const std::vector<uint8_t> px = draw(w, h, picture, {{fx::TeletextColumns, 0.f}});
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const uint8_t* p = &px[(size_t(y) * w + x) * 4];
@@ -161,9 +161,9 @@ TEST_F(TeletextModule, MixAtThresholdCopiesTheInputExactly) {
     std::vector<uint8_t> premultiplied = picture;
     fx::premultiply(premultiplied);
     for (float mix : {0.f, 0.002f}) {
-        EXPECT_EQ(draw(w, h, picture, {{kMix, mix}}), premultiplied) << "mix " << mix;
+        EXPECT_EQ(draw(w, h, picture, {{fx::PluginMix, mix}}), premultiplied) << "mix " << mix;
     }
-    EXPECT_NE(draw(w, h, picture, {{kMix, 0.0021f}}), premultiplied);
+    EXPECT_NE(draw(w, h, picture, {{fx::PluginMix, 0.0021f}}), premultiplied);
 }
 
 // Inputs inside a larger hardware texture: the magenta padding must never show.
@@ -176,13 +176,13 @@ TEST_F(TeletextModule, PaddedInputIsReadOnlyInItsUsedPart) {
     ASSERT_TRUE(plugin->instantiate(w, h, error)) << error;
     lookOnly(*plugin);
     ASSERT_TRUE(plugin->setInput(w, h, picture.data(), 64, 64));
-    ASSERT_TRUE(plugin->setParameter(kMix, 0.f));
+    ASSERT_TRUE(plugin->setParameter(fx::PluginMix, 0.f));
     ASSERT_TRUE(plugin->processFrame());
     EXPECT_EQ(plugin->readOutput(), premultiplied);
 
     const std::vector<uint8_t> grey = solid(w, h, 128, 128, 128);
     ASSERT_TRUE(plugin->setInput(w, h, grey.data(), 64, 64));
-    ASSERT_TRUE(plugin->setParameter(kMix, 1.f));
+    ASSERT_TRUE(plugin->setParameter(fx::PluginMix, 1.f));
     ASSERT_TRUE(plugin->processFrame());
     const std::vector<uint8_t> px = plugin->readOutput();
     for (int y = 0; y < h; ++y)
@@ -202,7 +202,7 @@ TEST_F(TeletextModule, GlStateIsBackAtDefaultsAfterInitAndEveryFrame) {
         // A host that left blending on must still get plain replacement.
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE);
-        ASSERT_TRUE(plugin->setParameter(kMix, mix));
+        ASSERT_TRUE(plugin->setParameter(fx::PluginMix, mix));
         ASSERT_TRUE(plugin->processFrame());
         EXPECT_TRUE(plugin->stateDifferences().empty()) << "mix " << mix << ": " << plugin->stateDifferences()[0];
     }
@@ -257,12 +257,12 @@ TEST_F(TeletextModule, ManyInstancesComeAndGoInAnyOrder) {
         ASSERT_TRUE(live.back()->instantiate(w, h, error)) << error;
         lookOnly(*live.back());
         ASSERT_TRUE(live.back()->setInput(w, h, grey.data()));
-        ASSERT_TRUE(live.back()->setParameter(kBrightCut, brightCut));
+        ASSERT_TRUE(live.back()->setParameter(fx::TeletextBrightCut, brightCut));
     };
     auto drawAll = [&] {
         for (auto& p : live) {
             ASSERT_TRUE(p->processFrame());
-            const bool cyan = p->parameter(kBrightCut) < 0.5f;
+            const bool cyan = p->parameter(fx::TeletextBrightCut) < 0.5f;
             EXPECT_TRUE(pixelIs(p->readOutput(), w, h, 4, 4, cyan ? kCyan : kYellow));
             EXPECT_TRUE(p->stateDifferences().empty());
         }
@@ -304,7 +304,7 @@ TEST_F(TeletextModule, DeinstantiateReleasesEveryGlObject) {
     // Analysed frames (readbacks, worker results, refined mask), then bypass frames.
     for (float mix : {1.f, 1.f, 1.f, 1.f, 0.f}) {
         std::this_thread::sleep_for(std::chrono::milliseconds(40));
-        ASSERT_TRUE(plugin->setParameter(kMix, mix));
+        ASSERT_TRUE(plugin->setParameter(fx::PluginMix, mix));
         ASSERT_TRUE(plugin->processFrame());
     }
     plugin.reset();

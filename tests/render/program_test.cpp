@@ -124,6 +124,61 @@ TEST(Program, UniformCacheAsksGlOncePerBuild) {
     EXPECT_TRUE(p.uniformCache.empty());
 }
 
+// Each typed setter reaches its uniform with the matching GL call; names the
+// shader does not use cost nothing and raise no GL error.
+TEST(Program, TypedSettersReachTheirUniforms) {
+    ASSERT_GL_CONTEXT();
+    const std::string fs = fx::stageFragmentSource(
+        "\nout vec4 fragColor;\nuniform sampler2D uTex;\nuniform int uI;\nuniform float uF;\n"
+        "uniform vec2 uV2;\nuniform vec3 uV3;\nuniform vec4 uV4;\nuniform vec4 uArr4;\nuniform float uArr[ 3 ];\n"
+        "void main() { fragColor = texture( uTex, vec2( 0.5 ) ) * float( uI ) + vec4( uF ) + uV2.xyxy + uV3.xyzx"
+        " + uV4 + uArr4 + vec4( uArr[ 0 ] + uArr[ 1 ] + uArr[ 2 ] ); }\n");
+    fx::Program p;
+    ASSERT_TRUE(p.build(fx::kFullscreenVertexShader, fs.c_str(), "typed"));
+    glUseProgram(p.id);
+    const float four[4] = {0.5f, 0.25f, 0.125f, 2.f};
+    const float three[3] = {7.f, 8.f, 9.f};
+    p.set("uI", 3);
+    p.set("uF", 1.5f);
+    p.set("uV2", 1.f, 2.f);
+    p.set("uV3", 3.f, 4.f, 5.f);
+    p.set("uV4", 6.f, 7.f, 8.f, 9.f);
+    p.set("uArr4", four);
+    p.set("uArr[0]", three, 3);
+    p.setTexture("uTex", 3, 0);
+    GLint active = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    EXPECT_EQ(active, GL_TEXTURE3);
+    p.set("uMissing", 1.f);
+    p.set("uMissing", 1);
+    p.setTexture("uMissingTex", 5, 0);
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    EXPECT_EQ(active, GL_TEXTURE3) << "a missing sampler must not touch the texture units";
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    auto floats = [&](const char* name, int n) {
+        float v[4] = {};
+        glGetUniformfv(p.id, p.uniform(name), v);
+        return std::vector<float>(v, v + n);
+    };
+    auto integer = [&](const char* name) {
+        GLint v = -1;
+        glGetUniformiv(p.id, p.uniform(name), &v);
+        return v;
+    };
+    EXPECT_EQ(integer("uI"), 3);
+    EXPECT_EQ(integer("uTex"), 3);
+    EXPECT_EQ(floats("uF", 1), std::vector<float>({1.5f}));
+    EXPECT_EQ(floats("uV2", 2), std::vector<float>({1.f, 2.f}));
+    EXPECT_EQ(floats("uV3", 3), std::vector<float>({3.f, 4.f, 5.f}));
+    EXPECT_EQ(floats("uV4", 4), std::vector<float>({6.f, 7.f, 8.f, 9.f}));
+    EXPECT_EQ(floats("uArr4", 4), std::vector<float>({0.5f, 0.25f, 0.125f, 2.f}));
+    EXPECT_EQ(floats("uArr[2]", 1), std::vector<float>({9.f}));
+    glUseProgram(0);
+    glActiveTexture(GL_TEXTURE0);
+    p.release();
+}
+
 TEST(Program, FailuresLogExactMessages) {
     ASSERT_GL_CONTEXT();
     const std::string good = fx::stageFragmentSource(kUvBody);

@@ -1,18 +1,10 @@
 // The teletext grid drawn by the look itself: which point each cell reads and
 // how flashing blocks follow the grid and the clock.
-#include "looks/teletext.h"
-#include "render/effect.h"
-#include "render/fbo.h"
-#include "render/subject_info.h"
-#include "render/texture.h"
-#include "tests/render/gl_test_context.h"
-
-#include <gtest/gtest.h>
+#include "tests/render/teletext_fixture.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <memory>
 #include <utility>
 
 namespace {
@@ -36,30 +28,15 @@ bool cellOf(float tx, float ty, int& cx, int& cy) {
     return std::fabs(gx - std::round(gx)) >= nearEdge && std::fabs(gy - std::round(gy)) >= nearEdge;
 }
 
-struct TeletextLook : ::testing::Test {
+struct TeletextLook : fx::test::TeletextFixture<kW, kH> {
     void SetUp() override {
-        ASSERT_GL_CONTEXT();
-        look.reset(fx::createTeletext());
-        ASSERT_TRUE(look->initGL());
-        ASSERT_TRUE(target.create(kW, kH, GL_RGBA8, false, false));
+        TeletextFixture::SetUp();
+        if (HasFatalFailure()) return;
         const uint8_t white = 255;
         ASSERT_TRUE(mask.allocate(1, 1, GL_R8, true, false, &white));
-        for (int i = 0; i < fx::kTeletextParamCount; ++i) params[i] = fx::kTeletextParams[i].defaultValue;
-        params[0] = kColumns;
-        params[7] = 0.f;  // no scan stripes: every pixel of a cell is one tone
-        f.width = kW;
-        f.height = kH;
+        params[fx::TeletextColumns] = kColumns;
+        params[fx::TeletextScanlines] = 0.f;  // no scan stripes: every pixel of a cell is one tone
         f.maskTexture = mask.id;
-        f.subject = &subject;
-        f.hostFbo = target.fbo;
-        f.params = params;
-    }
-    void TearDown() override {
-        if (look) look->deInitGL();
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        target.release();
-        input.release();
-        mask.release();
     }
     // grey(tx, ty) gives the opaque input's grey at the texel centred on (tx, ty)
     // from the top-left; texels beyond the frame in a wider texture are magenta.
@@ -78,11 +55,6 @@ struct TeletextLook : ::testing::Test {
         f.inputTexture = input.id;
         f.uvMax[0] = float(kW) / float(hardwareWidth);
     }
-    std::vector<uint8_t> draw() {
-        look->render(f);
-        target.bind(0);
-        return fx::test::readRgba8(kW, kH);
-    }
     // Output pixel (x, row from the top) against a straight tone.
     static bool is(const std::vector<uint8_t>& px, int x, int row, const float* tone) {
         const uint8_t* p = &px[(size_t(kH - 1 - row) * kW + x) * 4];
@@ -90,13 +62,6 @@ struct TeletextLook : ::testing::Test {
             if (std::fabs(p[c] - tone[c] * 255.f) > 1.01f) return false;
         return p[3] == 255;
     }
-
-    std::unique_ptr<fx::Effect> look;
-    fx::Fbo target;
-    fx::Texture input, mask;
-    fx::SubjectInfo subject;
-    float params[fx::kTeletextParamCount] = {};
-    fx::FrameInfo f;
 };
 
 // Each cell carries its own level in a small block round its centre (the
@@ -134,7 +99,7 @@ TEST_F(TeletextLook, EveryPixelOfACellShowsItsCentre) {
 // texture the frame's edge is where the spare texels begin.
 TEST_F(TeletextLook, PaddingBeyondTheFrameNeverShowsInEdgeCells) {
     setInput([](float, float) -> uint8_t { return 200; }, 256);
-    params[1] = 1.f;  // "Full 8 Colours": grey is white, any magenta would show
+    params[fx::TeletextColours] = 1.f;  // "Full 8 Colours": grey is white, any magenta would show
     const std::vector<uint8_t> px = draw();
     const float white[3] = {0.92f, 0.92f, 0.92f};
     for (int row = 0; row < kH; ++row)
@@ -146,7 +111,7 @@ TEST_F(TeletextLook, PaddingBeyondTheFrameNeverShowsInEdgeCells) {
 TEST_F(TeletextLook, FlashingBlocksGoBlackInTheSecondHalfOfEachSecond) {
     setInput([](float, float) -> uint8_t { return 128; });
     auto flashing = [&](float flash, double time) {
-        params[5] = flash;
+        params[fx::TeletextFlash] = flash;
         f.time = time;
         const std::vector<uint8_t> px = draw();
         std::map<std::pair<int, int>, std::pair<int, int>> blocks;  // block -> (black, yellow) pixels

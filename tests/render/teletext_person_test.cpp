@@ -1,16 +1,8 @@
 // The person side of the teletext look, driven directly: the plugin reaches it
 // only once the analyser hands over a mask.
-#include "looks/teletext.h"
-#include "render/effect.h"
-#include "render/fbo.h"
-#include "render/subject_info.h"
-#include "render/texture.h"
-#include "tests/render/gl_test_context.h"
-
-#include <gtest/gtest.h>
+#include "tests/render/teletext_fixture.h"
 
 #include <cmath>
-#include <memory>
 
 namespace {
 
@@ -25,52 +17,26 @@ float scanV(int x, float amount) {
     return 1.f - amount * 0.22f * s;
 }
 
-struct TeletextPerson : ::testing::Test {
+struct TeletextPerson : fx::test::TeletextFixture<kW, kH> {
     void SetUp() override {
-        ASSERT_GL_CONTEXT();
-        look.reset(fx::createTeletext());
-        ASSERT_TRUE(look->initGL());
-        ASSERT_TRUE(target.create(kW, kH, GL_RGBA8, false, false));
+        TeletextFixture::SetUp();
+        if (HasFatalFailure()) return;
         std::vector<uint8_t> grey(kW * kH * 4, 128);
         for (size_t i = 3; i < grey.size(); i += 4) grey[i] = 255;
         ASSERT_TRUE(input.allocate(kW, kH, GL_RGBA8, false, false, grey.data()));
         // Room on the left half, person on the right.
         const uint8_t halves[2] = {0, 255};
         ASSERT_TRUE(mask.allocate(2, 1, GL_R8, false, false, halves));
-        for (int i = 0; i < fx::kTeletextParamCount; ++i) params[i] = fx::kTeletextParams[i].defaultValue;
-        f.width = kW;
-        f.height = kH;
         f.inputTexture = input.id;
         f.maskTexture = mask.id;
-        f.subject = &subject;
-        f.hostFbo = target.fbo;
-        f.params = params;
-    }
-    void TearDown() override {
-        if (look) look->deInitGL();
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        target.release();
-        input.release();
-        mask.release();
     }
     void expectRow(const std::vector<uint8_t>& px, int x0, int x1, const float* tone, const char* what) {
+        const float stripes = params[fx::TeletextScanlines];
         for (int x = x0; x < x1; ++x)
             for (int c = 0; c < 3; ++c)
-                EXPECT_NEAR(px[(kH / 2 * kW + x) * 4 + c], tone[c] * scanV(x, params[7]) * 255.f, 1.01f)
+                EXPECT_NEAR(px[(kH / 2 * kW + x) * 4 + c], tone[c] * scanV(x, stripes) * 255.f, 1.01f)
                     << what << " x " << x;
     }
-    std::vector<uint8_t> draw() {
-        look->render(f);
-        target.bind(0);
-        return fx::test::readRgba8(kW, kH);
-    }
-
-    std::unique_ptr<fx::Effect> look;
-    fx::Fbo target;
-    fx::Texture input, mask;
-    fx::SubjectInfo subject;
-    float params[fx::kTeletextParamCount] = {};
-    fx::FrameInfo f;
 };
 
 // Mid grey sits between the cuts; the bias lifts the bright cut on the person
@@ -103,7 +69,7 @@ TEST_F(TeletextPerson, PersonLumaIsStretchedOverThePersonsOwnRange) {
         {"half bias, half way", 0.5f, 0.f, 0.1f, kYellow},              // 0.618 < 0.63
     };
     for (const Case& c : cases) {
-        params[6] = c.bias;
+        params[fx::TeletextPersonBias] = c.bias;
         subject.personLuma[0] = c.lum10;
         subject.personLuma[2] = c.lum90;
         const std::vector<uint8_t> px = draw();
@@ -119,7 +85,7 @@ TEST_F(TeletextPerson, WithoutPersonTheMaskIsIgnored) {
 
 TEST_F(TeletextPerson, WantsSubjectOnlyAbovePersonBiasThreshold) {
     for (auto [bias, wants] : {std::pair{0.f, false}, {0.001f, false}, {0.0011f, true}, {0.6f, true}}) {
-        params[6] = bias;
+        params[fx::TeletextPersonBias] = bias;
         EXPECT_EQ(look->wantsSubject(params), wants) << bias;
     }
 }

@@ -14,6 +14,7 @@
 #include "host/pixel_ops.h"
 #include "nn/kernel_path.h"
 #include "nn/net.h"
+#include "nn/net_profile.h"
 #include "nn/net_stats.h"
 #include "tools/orbfx/commands.h"
 
@@ -37,7 +38,7 @@ const char kRunUsage[] =
     "raw little-endian NHWC floats. OUT.f32 holds the first output, then the second one for networks\n"
     "that have two.";
 const char kBenchUsage[] =
-    "bench --model seg|seg-landscape|face [--runs N] [--path generic|avx2|avx512] [--input PICTURE|IN.f32]";
+    "bench --model seg|seg-landscape|face [--runs N] [--path generic|avx2|avx512] [--input PICTURE|IN.f32] [--profile]";
 
 int fail(const std::string& message) { return fx::reportFailure("orbfx net", message); }
 
@@ -144,6 +145,8 @@ int benchNet(int argc, char** argv) {
     args.integer("--runs", runs, 1, 100000);
     args.option("--path", path);
     args.option("--input", input);
+    bool profile = false;
+    args.flag("--profile", profile);
     if (!args.parse(argc, argv)) return args.exitCode();
     const NetChoice* choice = findNet(model);
     if (!choice) return args.badArguments("unknown model '" + model + "'");
@@ -180,6 +183,10 @@ int benchNet(int argc, char** argv) {
     std::printf("model %s  path %s  runs %d  median %.3f ms  min %.3f ms  %.2f GFLOP/s  tensors %.1f MB  weights %.2f MB\n",
                 choice->name, fx::kernelPathName(fx::kernelPath()), runs, median, ms.front(), gflops,
                 fx::tensorBytes(net) / 1e6, fx::weightBytes(net) / 1e6);
+    if (profile) {
+        std::printf("\n");
+        fx::printNetProfile(stdout, net, runs);
+    }
     return fx::kSuccess;
 }
 

@@ -1,0 +1,108 @@
+#include "host/cli/plugin_session.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <thread>
+
+#include "ffgl/glew_init.h"
+#include "host/gl_limits.h"
+#include "host/media_path.h"
+#include "host/param_assignment.h"
+#include "host/pixel_ops.h"
+#include "host/progress_line.h"
+#include "host/settle_tracker.h"
+
+namespace fx {
+
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr float kHostBpm = 120.f;
+constexpr double kBarSeconds = 4 * 60.0 / kHostBpm;
+
+void printLog(const char* text) { std::fprintf(stderr, "[plugin] %s\n", text); }
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+}  // namespace
+
+bool parseSize(const std::string& text, int& width, int& height) {
+    char rest = 0;
+    return std::sscanf(text.c_str(), "%dx%d%c", &width, &height, &rest) == 2 && width > 0 && height > 0;
+}
+
+bool PluginSession::open(const std::string& pluginPath, int width, int height, int inputWidth, int inputHeight,
+                         std::string& error) {
+    if (!context.create()) {
+        error = context.error();
+        return false;
+    }
+    if (!initGlew(&error)) return false;
+    error = glSizeProblem("the frame", width, height);
+    if (error.empty()) error = glSizeProblem("the input", inputWidth, inputHeight);
+    if (!error.empty()) return false;
+    if (!module.load(existingFileAsPath(pluginPath), printLog, error)) return false;
+    info = module.describe();
+    plugin = std::make_unique<HostedInstance>(module);
+    return plugin->instantiate(width, height, error);
+}
+
+bool PluginSession::assign(const std::vector<std::string>& sets, std::string& error) {
+    std::vector<std::pair<FFUInt32, float>> values;
+    for (const std::string& s : sets) {
+        FFUInt32 index = 0;
+        float value = 0.f;
+        if (!resolveAssignment(info, s, index, value, error)) return false;
+        values.emplace_back(index, value);
+    }
+    for (const auto& [index, value] : values)
+        if (!plugin->setParameter(index, value)) {
+            error = "the plugin refused parameter " + std::to_string(index);
+            return false;
+        }
+    return true;
+}
+
+bool PluginSession::drawFrame(int frame, double seconds, std::string& error) {
+    plugin->setTime(seconds);
+    plugin->setBeat(kHostBpm, float(std::fmod(seconds / kBarSeconds, 1.0)));
+    if (!plugin->processFrame()) {
+        error = "frame " + std::to_string(frame) + " failed";
+        return false;
+    }
+    for (const std::string& d : plugin->stateDifferences())
+        std::fprintf(stderr, "ffgl-host: frame %d left GL state changed: %s\n", frame, d.c_str());
+    return true;
+}
+
+bool PluginSession::drawStill(int frames, std::vector<uint8_t>& rgba, std::string& error) {
+    SettleTracker settle;
+    ProgressLine progress(stderr, frames);
+    const Clock::time_point start = Clock::now();
+    int frame = 0;
+    for (; frames ? frame < frames : !settle.done(); ++frame) {
+        std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
+                                                  std::chrono::duration<double>(frame * kFrameSeconds)));
+        if (!drawFrame(frame, secondsSince(start), error)) return false;
+        if (!frames) {
+            rgba = plugin->readOutput();
+            settle.frame(pixelDigest(rgba.data(), rgba.size()), secondsSince(start));
+        }
+        // Only slow renders (very large frames) show progress.
+        if (secondsSince(start) > 3.0) progress.update(frame + 1, secondsSince(start));
+    }
+    progress.finish(frame, secondsSince(start));
+    if (frames) rgba = plugin->readOutput();
+    if (settle.timedOut())
+        std::fprintf(stderr,
+                     "ffgl-host: warning: the output was still changing after %d frames (%.0f s); wrote the last "
+                     "one. Set --frames N for an exact count.\n",
+                     settle.frameCount(), secondsSince(start));
+    unpremultiply(rgba);
+    return true;
+}
+
+}  // namespace fx

@@ -1,0 +1,117 @@
+#include "nn/net_profile.h"
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+
+#include "nn/kernel_path.h"
+#include "nn/net_stats.h"
+
+namespace fx {
+namespace {
+
+const char* kindName(int32_t kind) {
+    static const char* const kNames[] = {"?",       "Conv", "DepthwiseConv", "HardSwish", "Relu",   "Relu6",
+                                         "Sigmoid", "Add",  "Mul",           "GlobalMean", "AvgPool", "MaxPool",
+                                         "Resize",  "Pad",  "Reshape",       "Concat",     "TransposedConv"};
+    return kind >= Conv && kind <= TransposedConv ? kNames[kind] : kNames[0];
+}
+
+std::string dims(const TensorShape& s) {
+    return std::to_string(s.h) + "x" + std::to_string(s.w) + "x" + std::to_string(s.c);
+}
+
+std::string shapeLabel(const Net& net, const ModelOp& m) {
+    std::string label = kindName(m.kind);
+    const bool windowed = m.kind == Conv || m.kind == DepthwiseConv || m.kind == TransposedConv ||
+                          m.kind == AvgPool || m.kind == MaxPool;
+    if (windowed)
+        label += " " + std::to_string(m.kernelH) + "x" + std::to_string(m.kernelW) + "/" + std::to_string(m.strideH);
+    label += " " + dims(net.shapes()[m.in0]);
+    if (m.kind == Add || m.kind == Mul || m.kind == Concat) label += " & " + dims(net.shapes()[m.in1]);
+    return label + " -> " + dims(net.shapes()[m.out]);
+}
+
+template <class LabelOf>
+std::vector<ProfileRow> groupRows(const Net& net, const std::vector<double>& opMs, LabelOf labelOf) {
+    std::map<std::string, ProfileRow> rows;
+    double total = 0.0;
+    for (size_t i = 0; i < opMs.size(); ++i) {
+        const ModelOp& m = net.ops()[i].op;
+        if (m.kind < Conv || m.kind > TransposedConv) continue;
+        const std::string label = labelOf(m);
+        ProfileRow& r = rows.emplace(label, ProfileRow{label, 0, 0.0, 0.0, 0, 0}).first->second;
+        r.ops += 1;
+        r.ms += opMs[i];
+        r.flops += 2 * opMultiplyAdds(net, i);
+        r.bytes += opBytes(net, i);
+        total += opMs[i];
+    }
+    std::vector<ProfileRow> sorted;
+    for (auto& entry : rows) {
+        entry.second.share = total > 0.0 ? entry.second.ms / total : 0.0;
+        sorted.push_back(entry.second);
+    }
+    std::sort(sorted.begin(), sorted.end(), [](const ProfileRow& a, const ProfileRow& b) { return a.ms > b.ms; });
+    return sorted;
+}
+
+}  // namespace
+
+std::vector<double> timeEachOp(Net& net, int runs) {
+    const size_t n = net.ops().size();
+    std::vector<std::vector<double>> samples(n, std::vector<double>(static_cast<size_t>(runs)));
+    for (int r = 0; r < runs; ++r) {
+        for (size_t i = 0; i < n; ++i) {
+            const auto t0 = std::chrono::steady_clock::now();
+            net.runOp(i);
+            samples[i][r] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        }
+    }
+    std::vector<double> medians(n);
+    for (size_t i = 0; i < n; ++i) {
+        std::vector<double>& s = samples[i];
+        std::nth_element(s.begin(), s.begin() + runs / 2, s.end());
+        medians[i] = s[runs / 2];
+    }
+    return medians;
+}
+
+std::vector<ProfileRow> profileByKind(const Net& net, const std::vector<double>& opMs) {
+    return groupRows(net, opMs, [](const ModelOp& m) { return std::string(kindName(m.kind)); });
+}
+
+std::vector<ProfileRow> profileByShape(const Net& net, const std::vector<double>& opMs) {
+    return groupRows(net, opMs, [&net](const ModelOp& m) { return shapeLabel(net, m); });
+}
+
+void printProfile(std::FILE* out, const char* title, const std::vector<ProfileRow>& rows, const MachinePeak& peak,
+                  size_t maxRows) {
+    std::fprintf(out, "%-52s %4s %8s %6s %12s %7s\n", title, "ops", "ms", "share", "rate", "of peak");
+    for (size_t i = 0; i < rows.size() && i < maxRows; ++i) {
+        const ProfileRow& r = rows[i];
+        const double seconds = r.ms / 1e3;
+        const bool arithmetic = r.flops > 0;
+        const double rate = seconds > 0.0 ? (arithmetic ? r.flops : r.bytes) / seconds / 1e9 : 0.0;
+        const double ceiling = arithmetic ? peak.gflops : peak.tensorGBs;
+        std::fprintf(out, "%-52s %4d %8.3f %5.1f%% %7.1f %s %6.1f%%\n", r.label.c_str(), r.ops, r.ms, 100.0 * r.share,
+                     rate, arithmetic ? "GF/s" : "GB/s", ceiling > 0.0 ? 100.0 * rate / ceiling : 0.0);
+    }
+    if (rows.size() > maxRows) std::fprintf(out, "(%zu more rows)\n", rows.size() - maxRows);
+}
+
+void printNetProfile(std::FILE* out, Net& net, int runs) {
+    const std::vector<double> opMs = timeEachOp(net, runs);
+    const MachinePeak peak = measureMachinePeak(kernelPath());
+    double total = 0.0;
+    for (double ms : opMs) total += ms;
+    std::fprintf(out,
+                 "ceilings (%s, one thread): %.1f GFLOP/s multiply+add without FMA, copy %.1f GB/s in L2, "
+                 "%.1f GB/s at 4 MB\nsum of op medians %.3f ms\n\n",
+                 kernelPathName(kernelPath()), peak.gflops, peak.cacheGBs, peak.tensorGBs, total);
+    printProfile(out, "op kind", profileByKind(net, opMs), peak, 20);
+    std::fprintf(out, "\n");
+    printProfile(out, "layer shape", profileByShape(net, opMs), peak, 25);
+}
+
+}  // namespace fx
