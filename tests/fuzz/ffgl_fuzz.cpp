@@ -68,8 +68,11 @@ struct Fuzzer {
         return chance(80) ? pick(12) : kOdd[pick(sizeof kOdd / sizeof kOdd[0])];
     }
     uint32_t side() {
-        static const uint32_t kSides[] = {0, 1, 2, 3, 17, 64, 127, 640, 1080, 1920, 100000, 0x7FFFFFFFu, 0xFFFFFFFFu};
-        return kSides[pick(sizeof kSides / sizeof kSides[0])];
+        // Mostly small: a large refined mask costs the software rasteriser milliseconds.
+        static const uint32_t kSmall[] = {0, 1, 2, 3, 17, 64, 127};
+        static const uint32_t kLarge[] = {640, 1080, 1920, 100000, 0x7FFFFFFFu, 0xFFFFFFFFu};
+        if (chance(85)) return kSmall[pick(sizeof kSmall / sizeof kSmall[0])];
+        return kLarge[pick(sizeof kLarge / sizeof kLarge[0])];
     }
     void* handle() {
         const uint32_t r = pick(10);
@@ -263,8 +266,8 @@ struct Fuzzer {
         }
         glBindFramebuffer(GL_FRAMEBUFFER, hostFbo);
         const uint32_t r = pick(100);
-        if (r < 3 && live.size() < 4) instantiate();
-        else if (r < 5 && !live.empty()) deinstantiate();
+        if (r < 1 && live.size() < 4) instantiate();
+        else if (r < 2 && !live.empty()) deinstantiate();
         else if (r < 55) process();
         else if (r < 58) resize();
         else other();
