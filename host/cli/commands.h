@@ -6,3 +6,5 @@ extern const char kInfoUsage[];
 int runInfo(int argc, char** argv);
 extern const char kRenderUsage[];
 int runRender(int argc, char** argv);
+extern const char kSheetUsage[];
+int runSheet(int argc, char** argv);

@@ -7,6 +7,7 @@ int main(int argc, char** argv) {
                         {
                             {"info", runInfo, kInfoUsage},
                             {"render", runRender, kRenderUsage},
+                            {"sheet", runSheet, kSheetUsage},
                         },
                         argc - 1, argv + 1);
 }

@@ -2,11 +2,14 @@
 // person analysis has a result and writes PREFIX-mask.png (the refined mask the
 // look samples), PREFIX-look.png and PREFIX-no-person.png (the same frame with
 // "Person Bias" at 0).
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ffgl/glew_init.h"
+#include "host/args/arg_parser.h"
 #include "host/egl_context.h"
 #include "host/picture_io.h"
 #include "host/pixel_ops.h"
@@ -15,10 +18,11 @@
 
 namespace {
 
-int fail(const std::string& message) {
-    std::fprintf(stderr, "person-pictures: %s\n", message.c_str());
-    return 1;
-}
+// The analysis finds the sample's person within a second; a picture without
+// one would otherwise keep this running.
+constexpr double kPersonTimeoutSeconds = 8.0;
+
+int fail(const std::string& message) { return fx::reportFailure("person-pictures", message); }
 
 bool writeOutput(const fx::e2e::PersonFrameDriver& driver, const std::string& path) {
     std::vector<uint8_t> px = driver.output();
@@ -29,17 +33,17 @@ bool writeOutput(const fx::e2e::PersonFrameDriver& driver, const std::string& pa
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fputs("usage: person-pictures PICTURE PREFIX\n", stderr);
-        return 2;
-    }
-    const std::string prefix = argv[2];
+    std::string input, prefix;
+    fx::ArgParser args("person-pictures", "PICTURE PREFIX");
+    args.positional("PICTURE", input);
+    args.positional("PREFIX", prefix);
+    if (!args.parse(argc - 1, argv + 1)) return args.exitCode();
     int width = 0, height = 0;
     std::vector<uint8_t> picture;
-    if (!fx::readPicture(argv[1], width, height, picture)) return fail(std::string("cannot read ") + argv[1]);
+    std::string error;
+    if (!fx::readPicture(input, width, height, picture, error)) return fail(error);
 
     fx::EglContext context;
-    std::string error;
     if (!context.create()) return fail(context.error());
     if (!fx::initGlew(&error)) return fail(error);
 
@@ -47,7 +51,17 @@ int main(int argc, char** argv) {
     if (!driver.start(picture, width, height, error)) return fail(error);
     for (int i = 0; i < 60; ++i)
         if (!driver.frame()) return fail("frame failed");
-    if (!driver.framesUntilPerson(20000)) return fail("no person found");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kPersonTimeoutSeconds);
+    while (!driver.subject().info().hasPerson) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            char message[96];
+            std::snprintf(message, sizeof message, "no person found in %.0f s", kPersonTimeoutSeconds);
+            return fail(message);
+        }
+        if (!driver.frame()) return fail("frame failed");
+        // The worker runs in real time; give it the CPU the frames would take.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
     if (!driver.frame()) return fail("frame failed");
 
     int maskWidth = 0, maskHeight = 0;

@@ -2,6 +2,7 @@
 // still render has settled, the progress line and what ffprobe says.
 #include <gtest/gtest.h>
 
+#include "host/contact_sheet.h"
 #include "host/media_path.h"
 #include "host/progress_line.h"
 #include "host/settle_tracker.h"
@@ -93,6 +94,61 @@ TEST(ParseProbe, FirstVideoStreamAudioAndFrameCount) {
 
     fx::VideoInfo none;
     EXPECT_FALSE(fx::parseProbe("codec_type=audio\nduration=3.0\n", none));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ContactSheet, VaryValuesAndCellOrder) {
+    fx::SheetAxis colours, separated, bad;
+    std::string error;
+    ASSERT_TRUE(fx::parseVary("Colours=Full 8 Colours,White/Blue", colours, error));
+    EXPECT_EQ(colours.name, "Colours");
+    EXPECT_EQ(colours.values, (std::vector<std::string>{"Full 8 Colours", "White/Blue"}));
+    ASSERT_TRUE(fx::parseVary("Separated=0,1,0.5", separated, error));
+    for (const char* text : {"Colours", "=1,2", "Mix=", "Mix=1,,2", "Mix=1,"}) {
+        EXPECT_FALSE(fx::parseVary(text, bad, error)) << text;
+        EXPECT_FALSE(error.empty()) << text;
+    }
+    // The first axis runs across: it changes fastest.
+    const std::vector<std::vector<std::string>> cells = fx::sheetCells({colours, separated});
+    ASSERT_EQ(cells.size(), 6u);
+    EXPECT_EQ(cells[0], (std::vector<std::string>{"Colours=Full 8 Colours", "Separated=0"}));
+    EXPECT_EQ(cells[1], (std::vector<std::string>{"Colours=White/Blue", "Separated=0"}));
+    EXPECT_EQ(cells[5], (std::vector<std::string>{"Colours=White/Blue", "Separated=0.5"}));
+}
+
+TEST(ContactSheet, CellsAndLabelsLandInTheirPlaces) {
+    fx::SheetCanvas sheet(2, 1, 40, 30, 1);
+    ASSERT_GT(sheet.width(), 80);
+    const std::vector<uint8_t> red = [] {
+        std::vector<uint8_t> px(40 * 30 * 4);
+        for (size_t i = 0; i < px.size(); i += 4) px[i] = 255, px[i + 3] = 255;
+        return px;
+    }();
+    sheet.place(1, red);
+    sheet.label(1, {"A=1"}, sheet.labelScale({{"A=1"}}));
+    const std::vector<uint8_t>& px = sheet.pixels();
+    int redPixels = 0, inkPixels = 0;
+    for (int y = 0; y < sheet.height(); ++y)
+        for (int x = 0; x < sheet.width(); ++x) {
+            const uint8_t* p = &px[(size_t(y) * sheet.width() + x) * 4];
+            if (p[0] == 255 && p[1] == 0) {
+                ++redPixels;
+                EXPECT_GE(x, sheet.width() / 2) << "the second cell is on the right";
+                EXPECT_LT(y, 40);
+            }
+            if (p[0] > 200 && p[1] > 200) {
+                ++inkPixels;
+                EXPECT_GE(x, sheet.width() / 2) << "its label is under it";
+                EXPECT_GE(y, 30);
+            }
+        }
+    EXPECT_EQ(redPixels, 40 * 30);
+    EXPECT_GT(inkPixels, 20);
+    EXPECT_EQ(sheet.labelScale({{"A=1"}}), 2);
+    EXPECT_EQ(sheet.labelScale({{"Colours=Black/Yellow/Cyan"}}), 1);
 }
 
 }  // namespace

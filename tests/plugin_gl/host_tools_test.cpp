@@ -100,7 +100,9 @@ struct HostRun {
 
 // ffgl-host with its standard error, run from `folder`.
 HostRun host(const std::string& args, const std::string& folder = ORBFX_BUILD_DIR) {
-    const std::string errFile = tempPath("stderr.txt");
+    // One file per test: CTest runs them in parallel.
+    const std::string errFile =
+        tempPath(std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".err");
     const std::string command =
         "cd '" + folder + "' && '" + ORBFX_BUILD_DIR + "/ffgl-host' " + args + " >/dev/null 2>'" + errFile + "'";
     const int status = std::system(command.c_str());
@@ -187,6 +189,37 @@ TEST(RenderCommand, PluginFileInTheCurrentFolderLoadsByName) {
                                    tempPath("by_name.png") + " --frames 1",
                                module.parent_path().string());
     EXPECT_EQ(still.status, 0) << still.err;
+}
+
+TEST(SheetCommand, LabelledCellsOfEveryCombination) {
+    const std::string out = tempPath("sheet.png");
+    std::remove(out.c_str());
+    const HostRun r = host(std::string("sheet ") + ORBFX_MODULE_PATH + " --in " + kSample + " --out " + out +
+                           " --size 48x40 --frames 2 --vary 'Colours=Full 8 Colours,White/Blue,4' --vary Separated=0,1");
+    ASSERT_EQ(r.status, 0) << r.err;
+    int w = 0, h = 0;
+    std::vector<uint8_t> px;
+    ASSERT_TRUE(fx::readPicture(out, w, h, px));
+    EXPECT_GT(w, 3 * 48);
+    EXPECT_GT(h, 2 * 40);
+
+    struct Case {
+        std::string args;
+        int status;
+        std::string message;
+    } cases[] = {
+        {"--vary Nothing=1,2", 1, "no parameter named 'Nothing'"},
+        {"--vary Colours=Sepia,1", 1, "'Sepia' is not a number or an option of 'Colours'"},
+        {"--vary Colours", 2, "--vary takes NAME=V1,V2"},
+        {"", 2, "missing --vary"},
+    };
+    for (const Case& c : cases) {
+        const HostRun bad = host(std::string("sheet ") + ORBFX_MODULE_PATH + " --in " + kSample + " --out " +
+                                 tempPath("no_sheet.png") + " " + c.args);
+        EXPECT_EQ(bad.status, c.status) << c.args << "\n" << bad.err;
+        EXPECT_NE(bad.err.find(c.message), std::string::npos) << c.args << "\n" << bad.err;
+        EXPECT_FALSE(std::filesystem::exists(tempPath("no_sheet.png"))) << c.args;
+    }
 }
 
 // A still is drawn until the person mask has arrived and steadied, so a busy
