@@ -5,9 +5,10 @@
 # No libstdc++, libgcc or winpthread DLL beside the plugin or the programs.
 add_link_options(-static -static-libgcc -static-libstdc++)
 
-# GCC keeps only 16-byte stack alignment on Win64 but spills 32- and 64-byte
-# vectors with aligned moves, which fault (GCC bug 54412). The assembler makes
-# every such move unaligned; on aligned data that costs nothing.
+# GCC keeps only 16-byte stack alignment on Win64 yet spills 32- and 64-byte
+# vectors with aligned moves (GCC bug 54412): a kernel that comes to spill one
+# would fault on Windows alone. The assembler makes such moves unaligned, which
+# costs nothing on aligned data.
 add_compile_options(-Wa,-muse-unaligned-vector-move)
 
 # Programs import opengl32 delayed, loaded at its first use, so that a machine

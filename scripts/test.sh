@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs every test: the main build, then the threaded tests again
-# under ThreadSanitizer.
+# Builds and runs every test: the main build; the whole suite again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, with a fuzzing run; then the
+# threaded, end-to-end and GL-side analyser tests under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh
@@ -15,11 +16,22 @@ else
 fi
 ctest --test-dir build --output-on-failure -j"$(nproc)"
 
+# --- AddressSanitizer + UndefinedBehaviorSanitizer: the whole suite, then two
+# minutes of fuzzing plugMain. The reference outputs do not depend on the build.
+scripts/build-sanitized.sh
+ln -sfn "$PWD/build/reference" build-asan/reference
+ASAN_OPTIONS="halt_on_error=1:detect_leaks=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
+  ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
+scripts/fuzz.sh 120
+
+# --- ThreadSanitizer: the threaded tests, end to end and the GL side of the analyser.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBFX_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="-fsanitize=thread" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
   -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=thread"
-cmake --build build-tsan -j"$(nproc)" --target threaded_tests
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --test-dir build-tsan -L ':threads$' --output-on-failure -j"$(nproc)"
+cmake --build build-tsan -j"$(nproc)" --target threaded_tests test_analysis
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/sanitizers/tsan.supp"
+ctest --test-dir build-tsan -L ':threads$' --output-on-failure -j"$(nproc)"
+ctest --test-dir build-tsan -R '^SubjectGl\.' --output-on-failure -j"$(nproc)"
 
 # Windows: the cross-built DLL and programs under Wine, their output compared
 # with the Linux build's above (tests/windows/).

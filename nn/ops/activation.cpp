@@ -1,16 +1,14 @@
+#include "nn/ops/kernel_table.h"
 #include "nn/ops/ops.h"
 
 namespace fx {
 
+// The activations are the Relu and Relu6 kinds applied in place.
 void applyActivation(int32_t act, float* data, size_t count) {
-    if (act == ActRelu) {
-        for (size_t i = 0; i < count; ++i) data[i] = data[i] > 0.0f ? data[i] : 0.0f;
-    } else if (act == ActRelu6) {
-        for (size_t i = 0; i < count; ++i) {
-            const float x = data[i];
-            data[i] = x < 0.0f ? 0.0f : (x > 6.0f ? 6.0f : x);
-        }
-    }
+    if (act == ActRelu)
+        activeKernels().map(Relu, data, data, count);
+    else if (act == ActRelu6)
+        activeKernels().map(Relu6, data, data, count);
 }
 
 }  // namespace fx

@@ -18,9 +18,25 @@ struct ConvArgs {
     int kernelH, kernelW, strideH, strideW, padTop, padLeft;
 };
 
+// Source columns of one output column of a bilinear resize and their weights.
+struct ResizeTap {
+    int i0, i1;
+    float w0, w1;
+};
+
 struct KernelTable {
     void (*conv)(const ConvArgs&);
     void (*depthwiseConv)(const ConvArgs&);
+    // HardSwish, Relu or Relu6 of n values (in may equal out); other kinds do nothing.
+    void (*map)(int32_t kind, const float* in, float* out, size_t n);
+    // Add or Mul over `pixels` rows of c values; an input that is not full is one row.
+    void (*combine)(int32_t kind, const float* a, bool fullA, const float* b, bool fullB, float* out, size_t pixels,
+                    size_t c);
+    // Per-channel sums over `pixels` rows of c values.
+    void (*sumPixels)(const float* in, size_t pixels, int c, float* sum);
+    // `count` output pixels of c channels blended from two source rows.
+    void (*bilinearRow)(const float* row0, const float* row1, float wy0, float wy1, const ResizeTap* taps, int count,
+                        int c, float* out);
     // Measure the path's arithmetic ceiling (nn/machine_peak.h).
     double (*mulChains)(long rounds, float* seed);
     double (*addChains)(long rounds, float* seed);

@@ -1,13 +1,15 @@
 // Compiled with -mavx2; reached only through the table when the CPU has it.
 #if defined(ORBFX_X86_PATHS)
 #include "nn/ops/conv_body.h"
+#include "nn/ops/elementwise_body.h"
 #include "nn/ops/mul_add_chains.h"
 #include "nn/simd/vec8_avx2.h"
 
 namespace fx {
 
-extern const KernelTable kAvx2Kernels = {convolveWith<Vec8Avx2>, depthwiseConvolveWith<Vec8Avx2>, runChains<Vec8Avx2, true>,
-                                         runChains<Vec8Avx2, false>};
+extern const KernelTable kAvx2Kernels = {convolveWith<Vec8Avx2>,      depthwiseConvolveWith<Vec8Avx2>, mapKind<8>,
+                                  combineKind<8>,        sumPixels<8>, bilinearRow<8>,
+                                  runChains<Vec8Avx2, true>, runChains<Vec8Avx2, false>};
 
 }  // namespace fx
 #endif

@@ -1,13 +1,15 @@
 // Compiled with -mavx512f; reached only through the table when the CPU has it.
 #if defined(ORBFX_X86_PATHS)
 #include "nn/ops/conv_body.h"
+#include "nn/ops/elementwise_body.h"
 #include "nn/ops/mul_add_chains.h"
 #include "nn/simd/vec16_avx512.h"
 
 namespace fx {
 
-extern const KernelTable kAvx512Kernels = {convolveWith<Vec16Avx512>, depthwiseConvolveWith<Vec16Avx512>, runChains<Vec16Avx512, true>,
-                                         runChains<Vec16Avx512, false>};
+extern const KernelTable kAvx512Kernels = {convolveWith<Vec16Avx512>,      depthwiseConvolveWith<Vec16Avx512>, mapKind<16>,
+                                  combineKind<16>,        sumPixels<16>, bilinearRow<16>,
+                                  runChains<Vec16Avx512, true>, runChains<Vec16Avx512, false>};
 
 }  // namespace fx
 #endif

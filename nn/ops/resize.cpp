@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "nn/ops/kernel_table.h"
 #include "nn/ops/ops.h"
-#include "nn/simd/vec4.h"
 
 namespace fx {
 namespace {
@@ -43,33 +43,28 @@ float axisScale(int inSize, int outSize, bool alignCorners) {
     return static_cast<float>(inSize) / static_cast<float>(outSize);
 }
 
+// Columns are taken in chunks whose taps are worked out once for all rows.
+constexpr int kTapChunk = 256;
+
 void resizeBilinear(const ResizeParams& p, TensorIn in, TensorOut out) {
     const int inW = in.shape.w, c = in.shape.c;
     const int outH = out.shape.h, outW = out.shape.w;
     const bool align = p.alignCorners, halfPixel = p.halfPixelCenters;
     const float sy = axisScale(in.shape.h, outH, align), sx = axisScale(inW, outW, align);
-    for (int oy = 0; oy < outH; ++oy) {
-        const Tap ty = sourceTap(oy, sy, halfPixel, in.shape.h);
-        const float wy0 = 1.0f - ty.d, wy1 = ty.d;
-        const float* row0 = in.data + static_cast<size_t>(ty.i0) * inW * c;
-        const float* row1 = in.data + static_cast<size_t>(ty.i1) * inW * c;
-        for (int ox = 0; ox < outW; ++ox) {
-            const Tap tx = sourceTap(ox, sx, halfPixel, inW);
-            const float wx0 = 1.0f - tx.d, wx1 = tx.d;
-            const float* v00 = row0 + static_cast<size_t>(tx.i0) * c;
-            const float* v01 = row0 + static_cast<size_t>(tx.i1) * c;
-            const float* v10 = row1 + static_cast<size_t>(tx.i0) * c;
-            const float* v11 = row1 + static_cast<size_t>(tx.i1) * c;
-            float* o = out.data + (static_cast<size_t>(oy) * outW + ox) * c;
-            int ch = 0;
-            for (; ch + 4 <= c; ch += 4) {
-                const Vec4::T r = (((Vec4::load(v00 + ch) * wy0) * wx0 + (Vec4::load(v01 + ch) * wy0) * wx1) +
-                                   (Vec4::load(v10 + ch) * wy1) * wx0) +
-                                  (Vec4::load(v11 + ch) * wy1) * wx1;
-                Vec4::store(o + ch, r);
-            }
-            for (; ch < c; ++ch)
-                o[ch] = (((v00[ch] * wy0) * wx0 + (v01[ch] * wy0) * wx1) + (v10[ch] * wy1) * wx0) + (v11[ch] * wy1) * wx1;
+    const KernelTable& kernels = activeKernels();
+    ResizeTap taps[kTapChunk];
+    for (int x0 = 0; x0 < outW; x0 += kTapChunk) {
+        const int count = std::min(kTapChunk, outW - x0);
+        for (int k = 0; k < count; ++k) {
+            const Tap tx = sourceTap(x0 + k, sx, halfPixel, inW);
+            taps[k] = {tx.i0, tx.i1, 1.0f - tx.d, tx.d};
+        }
+        for (int oy = 0; oy < outH; ++oy) {
+            const Tap ty = sourceTap(oy, sy, halfPixel, in.shape.h);
+            const float* row0 = in.data + static_cast<size_t>(ty.i0) * inW * c;
+            const float* row1 = in.data + static_cast<size_t>(ty.i1) * inW * c;
+            kernels.bilinearRow(row0, row1, 1.0f - ty.d, ty.d, taps, count, c,
+                                out.data + (static_cast<size_t>(oy) * outW + x0) * c);
         }
     }
 }

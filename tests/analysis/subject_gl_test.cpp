@@ -189,6 +189,34 @@ TEST_F(SubjectGl, CapturesAtMostThirtyTimesASecondAndAfterTheClockGoesBack) {
     s.deInitGL();
 }
 
+// A GPU that never finishes: every fence poll answers "not yet".
+GLenum GLAPIENTRY neverSignalled(GLsync, GLbitfield, GLuint64) { return GL_TIMEOUT_EXPIRED; }
+
+TEST_F(SubjectGl, AllThreeSlotsInFlightStopCapturesUntilOneSignals) {
+    FakeAnalysis fake;
+    fx::Subject s(fake.factory());
+    ASSERT_TRUE(s.initGL());
+    const Input in(64, 64);
+    const PFNGLCLIENTWAITSYNCPROC realWait = glClientWaitSync;
+    glClientWaitSync = neverSignalled;
+    double t = 0.0;
+    for (int i = 0; i < 6; ++i, t += 0.05) {
+        frame(s, in, fx::PersonAi, t);
+        EXPECT_EQ(s.readbacksInFlight(), std::min(i + 1, 3)) << i;
+    }
+    EXPECT_TRUE(fake.sizes.empty());
+    glClientWaitSync = realWait;
+    glFinish();
+    frame(s, in, fx::PersonAi, t);  // all three signal: one is handed over, none captured (worker busy)
+    ASSERT_TRUE(fake.waitFrames(1));
+    EXPECT_EQ(s.readbacksInFlight(), 0);
+    ASSERT_TRUE(waitIdle(s));
+    frame(s, in, fx::PersonAi, t + 0.05);
+    EXPECT_EQ(s.readbacksInFlight(), 1);
+    EXPECT_EQ(fake.sizes.size(), 1u);
+    s.deInitGL();
+}
+
 TEST_F(SubjectGl, WholeFrameGivesTheWhiteMaskAndStartsNoWorker) {
     FakeAnalysis fake;
     fx::Subject s(fake.factory());

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "host/egl_context.h"
+#include "host/gl_context.h"
 #include "host/ffgl_module.h"
 
 namespace {
@@ -37,7 +37,7 @@ protected:
         return text ? text : "(null)";
     }
 
-    fx::EglContext gl;
+    fx::GlContext gl;
     fx::FfglModule module;
     void* instance = nullptr;
 };

@@ -213,6 +213,7 @@ TEST(TransposedConv, MatchesReference) {
         {128, 128, 16, 256, 256, 1, 2, 2, 2, 2},  // the segmentation head
         {5, 6, 7, 11, 13, 3, 3, 3, 2, 2},          // overlapping taps, odd sizes, Cin not a multiple of 4
         {4, 4, 4, 7, 7, 2, 3, 3, 2, 2},            // output smaller than the full scatter: cropped padding
+        {5, 13, 7, 10, 26, 3, 2, 2, 2, 2},         // non-overlapping tiles, three channels, a row not a block multiple
     };
     for (const TransposedCase& c : cases) {
         const Weights op{randomValues(size_t(c.cout) * c.kh * c.kw * c.cin, 5), randomValues(c.cout, 6)};

@@ -2,7 +2,7 @@
 // (a test may have switched to contexts of its own), plus small GL helpers.
 #pragma once
 #include "ffgl/glew_init.h"
-#include "host/egl_context.h"
+#include "host/gl_context.h"
 
 #include <GL/glew.h>
 
@@ -14,13 +14,13 @@ namespace fx::test {
 
 // Empty when the shared context is current; otherwise why it is not.
 inline std::string glContextProblem() {
-    static EglContext context;
+    static GlContext context;
     static const std::string problem = [] {
         if (!context.create()) return context.error();
         std::string error;
         return initGlew(&error) ? std::string() : error;
     }();
-    if (problem.empty() && !context.makeCurrent()) return "eglMakeCurrent failed";
+    if (problem.empty() && !context.makeCurrent()) return "cannot make the GL context current";
     return problem;
 }
 

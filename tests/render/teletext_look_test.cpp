@@ -147,4 +147,54 @@ TEST_F(TeletextLook, FlashingBlocksGoBlackInTheSecondHalfOfEachSecond) {
     for (const auto& block : fewer) EXPECT_NE(std::find(flashed.begin(), flashed.end(), block), flashed.end());
 }
 
+// "Columns" at 1: 240 cells across the shorter side, here 2 pixels each. Stripes
+// of one cell's width come out as 240 alternating cells along a row.
+TEST(TeletextColumns, AtOneGive240CellsAcrossTheShorterSide) {
+    ASSERT_GL_CONTEXT();
+    constexpr int w = 480, h = 560;
+    std::unique_ptr<fx::Effect> look(fx::createTeletext());
+    ASSERT_TRUE(look->initGL());
+    fx::Fbo target;
+    fx::Texture input, mask;
+    ASSERT_TRUE(target.create(w, h, GL_RGBA8, false, false));
+    const uint8_t white = 255;
+    ASSERT_TRUE(mask.allocate(1, 1, GL_R8, true, false, &white));
+    std::vector<uint8_t> px(size_t(w) * h * 4, 255);
+    for (size_t i = 0; i < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = (i / 4 % w) / 2 % 2 ? 40 : 220;
+    ASSERT_TRUE(input.allocate(w, h, GL_RGBA8, true, false, px.data()));
+    float params[fx::kTeletextParamCount];
+    for (int i = 0; i < fx::kTeletextParamCount; ++i) params[i] = fx::kTeletextParams[i].defaultValue;
+    params[0] = 1.f;
+    params[7] = 0.f;
+    fx::SubjectInfo subject;
+    fx::FrameInfo f;
+    f.width = w;
+    f.height = h;
+    f.inputTexture = input.id;
+    f.maskTexture = mask.id;
+    f.subject = &subject;
+    f.hostFbo = target.fbo;
+    f.params = params;
+    look->render(f);
+    target.bind(0);
+    const std::vector<uint8_t> out = fx::test::readRgba8(w, h);
+    int cells = 0;
+    bool previous = false;
+    for (int x = 0; x < w; ++x) {
+        const uint8_t* p = &out[(size_t(h / 2) * w + x) * 4];
+        const bool cyan = std::fabs(p[0] - kCyan[0] * 255.f) <= 1.01f && std::fabs(p[2] - kCyan[2] * 255.f) <= 1.01f;
+        const bool black = std::fabs(p[0] - kBlack[0] * 255.f) <= 1.01f && std::fabs(p[2] - kBlack[2] * 255.f) <= 1.01f;
+        ASSERT_TRUE(cyan || black) << "pixel " << x;
+        EXPECT_EQ(cyan, x / 2 % 2 == 0) << "pixel " << x;
+        cells += x == 0 || cyan != previous;
+        previous = cyan;
+    }
+    EXPECT_EQ(cells, 240);
+    look->deInitGL();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    target.release();
+    input.release();
+    mask.release();
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -58,18 +60,32 @@ TEST(LogChannel, BeforeTheHostCallback) {
     EXPECT_EQ(received[0], "queued 0");
 }
 
-TEST(LogChannel, ManyWorkersAtOnce) {
+// Messages may be dropped at the cap, but what arrives is whole, each worker's
+// in the order it logged them, and nothing twice.
+TEST(LogChannel, ManyWorkersAtOnceKeepOrderWithoutDuplicates) {
     resetChannel(capture);
+    constexpr int kWorkers = 8, kEach = 200;
+    std::atomic<int> running{kWorkers};
     std::vector<std::thread> workers;
-    for (int t = 0; t < 4; ++t)
-        workers.emplace_back([] {
-            for (int i = 0; i < 20; ++i) logMessage("w %d", i);
+    for (int t = 0; t < kWorkers; ++t)
+        workers.emplace_back([t, &running] {
+            for (int i = 0; i < kEach; ++i) logMessage("w%d %d", t, i);
+            --running;
         });
-    for (int i = 0; i < 10; ++i) flushLog();
+    while (running > 0) flushLog();
     for (std::thread& w : workers) w.join();
     flushLog();
-    EXPECT_LE(received.size(), 80u);
-    EXPECT_GE(received.size(), 32u);
+    ASSERT_GE(received.size(), 32u);
+    ASSERT_LE(received.size(), size_t(kWorkers * kEach));
+    std::vector<int> last(kWorkers, -1);
+    for (const std::string& line : received) {
+        int t = -1, i = -1;
+        char rest = 0;
+        ASSERT_EQ(std::sscanf(line.c_str(), "w%d %d%c", &t, &i, &rest), 2) << line;
+        ASSERT_TRUE(t >= 0 && t < kWorkers && i >= 0 && i < kEach) << line;
+        EXPECT_GT(i, last[size_t(t)]) << "out of order or repeated: " << line;
+        last[size_t(t)] = i;
+    }
 }
 
 }  // namespace
