@@ -1,8 +1,5 @@
 #include "host/picture_io.h"
 
-#define STB_IMAGE_IMPLEMENTATION
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STBI_NO_SIMD
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 

@@ -2,6 +2,10 @@
 
 #include <atomic>
 
+#if defined(ORBFX_X86_PATHS)
+#include <cpuid.h>
+#endif
+
 #include "nn/ops/kernel_table.h"
 
 namespace fx {
@@ -28,10 +32,30 @@ const PathKernels* entryFor(KernelPath path) {
     return &kPaths[0];
 }
 
-// AVX2 rather than AVX-512 by default: on the AMD Zen 4 we measured, whose
-// 512-bit units are double-pumped, the 16-wide path ran 10-70 % slower per
-// network (more partial vectors for channel counts such as 24, 28 or 42).
+#if defined(ORBFX_X86_PATHS)
+// AMD family 19h (Zen 4) splits every 512-bit operation into two 256-bit
+// halves; there the 16-wide path ran 10-70 % slower per network than the
+// 8-wide one (more partial vectors for channel counts such as 24, 28 or 42).
+bool splitsWideVectors() {
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (!__get_cpuid(0, &eax, &ebx, &ecx, &edx)) return false;
+    const bool amd = ebx == 0x68747541 && edx == 0x69746e65 && ecx == 0x444d4163;  // "AuthenticAMD"
+    if (!amd || !__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return false;
+    const unsigned baseFamily = (eax >> 8) & 0xF;
+    const unsigned family = baseFamily == 0xF ? baseFamily + ((eax >> 20) & 0xFF) : baseFamily;
+    return family == 0x19;
+}
+#endif
+
+// A fixed rule rather than a race at start-up: timings taken while the host
+// renders on the other cores swing by 20-30 %, more than the gap between the
+// paths. AVX-512 where the CPU runs it at full width (on AMD Zen 5 it was
+// faster than AVX2 on the face and landscape networks and level on the square
+// one), else AVX2, else the generic path.
 KernelPath defaultPath() {
+#if defined(ORBFX_X86_PATHS)
+    if (kernelPathAvailable(KernelPath::Avx512) && !splitsWideVectors()) return KernelPath::Avx512;
+#endif
     if (kernelPathAvailable(KernelPath::Avx2)) return KernelPath::Avx2;
     return KernelPath::Generic;
 }

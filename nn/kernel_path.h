@@ -1,7 +1,8 @@
 // Which vector width the convolution kernels use; choosing a path also picks
 // its kernel table (nn/ops/kernel_table.h). Every path gives bit-identical
-// results; AVX2 is picked at first use when the CPU has it, else the generic
-// 4-wide path. AVX-512 runs only when forced.
+// results. At first use the widest path the CPU runs at full speed is picked
+// (AVX-512, but AVX2 where 512-bit vectors are split in halves), else the
+// generic 4-wide path.
 #pragma once
 
 namespace fx {

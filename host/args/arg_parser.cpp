@@ -130,7 +130,11 @@ int dispatch(const std::string& program, const std::vector<SubCommand>& commands
     else if (!help) std::fprintf(stderr, "%s: unknown subcommand '%s'\n", program.c_str(), argv[0]);
     std::FILE* to = help ? stdout : stderr;
     std::fprintf(to, "usage:\n");
-    for (const SubCommand& c : commands) std::fprintf(to, "  %s %s\n", program.c_str(), c.usage);
+    for (const SubCommand& c : commands) {
+        const std::string usage = c.usage;
+        std::fprintf(to, "  %s %s\n", program.c_str(), usage.substr(0, usage.find('\n')).c_str());
+    }
+    std::fprintf(to, "'%s COMMAND --help' tells more of one.\n", program.c_str());
     return help ? kSuccess : kBadArguments;
 }
 

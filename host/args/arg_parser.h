@@ -68,11 +68,11 @@ int reportFailure(const std::string& program, const std::string& message);
 struct SubCommand {
     const char* name;
     int (*run)(int argc, char** argv);
-    const char* usage;  // the line after "PROGRAM ", may hold more lines
+    const char* usage;  // the text after "PROGRAM "; lines after the first are for --help
 };
 
-// Runs the subcommand named by argv[0]; lists them all on --help, when none is
-// given or the name is unknown.
+// Runs the subcommand named by argv[0]; lists the first usage line of each on
+// --help, when none is given or the name is unknown.
 int dispatch(const std::string& program, const std::vector<SubCommand>& commands, int argc, char** argv);
 
 }  // namespace fx

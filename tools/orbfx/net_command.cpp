@@ -34,9 +34,9 @@ const NetChoice kNets[] = {
 
 const char kRunUsage[] =
     "run --model seg|seg-landscape|face --input PICTURE|IN.f32 --output OUT.f32 [--png OUT.png]\n"
-    "A picture of another size than the network's is squeezed to it as the plugin does; an .f32 input is\n"
-    "raw little-endian NHWC floats. OUT.f32 holds the first output, then the second one for networks\n"
-    "that have two.";
+    "  A picture of another size than the network's is squeezed to it as the plugin does; an .f32 input\n"
+    "  is raw little-endian NHWC floats. OUT.f32 holds the first output, then the second one for\n"
+    "  networks that have two.";
 const char kBenchUsage[] =
     "bench --model seg|seg-landscape|face [--runs N] [--path generic|avx2|avx512] [--input PICTURE|IN.f32] [--profile]";
 
