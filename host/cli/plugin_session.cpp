@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 #include "ffgl/glew_init.h"
@@ -30,8 +31,15 @@ double secondsSince(Clock::time_point start) { return std::chrono::duration<doub
 }  // namespace
 
 bool parseSize(const std::string& text, int& width, int& height) {
-    char rest = 0;
-    return std::sscanf(text.c_str(), "%dx%d%c", &width, &height, &rest) == 2 && width > 0 && height > 0;
+    // Digits only, each side 1 to 1 000 000: anything larger is refused by the GL check later.
+    const size_t x = text.find('x');
+    auto side = [](const std::string& digits, int& value) {
+        if (digits.empty() || digits.size() > 7 || digits.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        value = std::atoi(digits.c_str());
+        return value > 0 && value <= 1000000;
+    };
+    return x != std::string::npos && side(text.substr(0, x), width) && side(text.substr(x + 1), height);
 }
 
 bool PluginSession::open(const std::string& pluginPath, int width, int height, int inputWidth, int inputHeight,

@@ -165,6 +165,8 @@ TEST(RenderCommand, ErrorsNameTheirCause) {
         {"--in " + kSample + out + " --set Nothing=1", 1, "no parameter named 'Nothing'"},
         {"--in " + kSample + out + " --set Columns=lots", 1, "'lots' is not a number of 'Columns'"},
         {"--in " + kSample + out + " --size 64", 2, "--size takes WxH, not '64'"},
+        {"--in " + kSample + out + " --size 99999999999x1", 2, "--size takes WxH"},
+        {"--in " + kSample + out + " --size 64x-1", 2, "--size takes WxH"},
         {"--in " + kSample + out + " --frames 0", 2, "--frames takes a whole number"},
         {"--in " + kSample + out + " --offline", 2, "--offline is for clips"},
         {"--in " + kSample, 2, "missing --out"},
