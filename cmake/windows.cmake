@@ -42,6 +42,5 @@ add_library(GLEW::GLEW ALIAS orbfx_glew)
 
 # stb is header-only; take Debian's copy without the rest of the host's headers.
 find_path(ORBFX_STB_DIR stb/stb_image.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
-file(COPY ${ORBFX_STB_DIR}/stb/stb_image.h ${ORBFX_STB_DIR}/stb/stb_image_write.h
-     DESTINATION ${CMAKE_BINARY_DIR}/stb-include/stb)
+file(COPY ${ORBFX_STB_DIR}/stb DESTINATION ${CMAKE_BINARY_DIR}/stb-include)
 include_directories(SYSTEM ${CMAKE_BINARY_DIR}/stb-include)

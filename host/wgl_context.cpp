@@ -5,6 +5,7 @@
 #include <GL/glew.h>
 #include <GL/wglew.h>
 
+#include "host/shared_library.h"
 #include "host/windows_text.h"
 
 namespace fx {
@@ -23,17 +24,6 @@ bool registerWindowClass() {
     return RegisterClassExW(&wc) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
-// The GL calls below are delay-imported: opengl32 must be loadable before the
-// first of them, or the loader raises an exception instead of an error.
-bool openGlLoadable(DWORD& code) {
-    DWORD oldMode = 0;
-    SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &oldMode);
-    const HMODULE gl = LoadLibraryW(L"opengl32.dll");  // kept for the process's life
-    code = GetLastError();
-    SetThreadErrorMode(oldMode, nullptr);
-    return gl != nullptr;
-}
-
 }  // namespace
 
 bool WglContext::fail(const char* what) {
@@ -46,10 +36,13 @@ bool WglContext::fail(const char* what) {
 
 bool WglContext::create() {
     release();
-    DWORD code = 0;
-    if (!openGlLoadable(code)) {
-        SetLastError(code);
-        return fail("cannot load opengl32.dll");
+    // The GL calls below are delay-imported: opengl32 must be loadable before
+    // the first of them, or the loader raises an exception instead of an error.
+    // The library stays loaded for the process's life.
+    std::string why;
+    if (!openSharedLibrary("opengl32.dll", why)) {
+        lastError = why;
+        return false;
     }
     if (!registerWindowClass()) return fail("cannot register the GL window class");
     HWND hwnd = CreateWindowExW(0, kWindowClass, L"", WS_OVERLAPPEDWINDOW, 0, 0, 16, 16, nullptr, nullptr,

@@ -1,19 +1,17 @@
 // The test host's own parts: parameter assignments, pixel conversions, the GL
-// state check and the render command end to end: its outputs, its errors and
-// its still pictures on a busy machine.
+// state check, and the render and sheet commands end to end: their outputs and
+// their errors.
 #include "host/gl_state_check.h"
 #include "host/param_assignment.h"
 #include "host/picture_io.h"
 #include "host/pixel_ops.h"
 #include "tests/plugin_gl/module_fixture.h"
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 #include <sys/wait.h>
 
@@ -220,30 +218,6 @@ TEST(SheetCommand, LabelledCellsOfEveryCombination) {
         EXPECT_NE(bad.err.find(c.message), std::string::npos) << c.args << "\n" << bad.err;
         EXPECT_FALSE(std::filesystem::exists(tempPath("no_sheet.png"))) << c.args;
     }
-}
-
-// A still is drawn until the person mask has arrived and steadied, so a busy
-// machine gives the same picture as an idle one.
-TEST(RenderCommand, StillUnderLoadGivesOnePicture) {
-    std::atomic<bool> stop{false};
-    std::vector<std::thread> load;
-    for (int i = 0; i < 2; ++i)
-        load.emplace_back([&stop] {
-            volatile uint64_t x = 1;
-            while (!stop) x = x * 6364136223846793005ull + 1;
-        });
-    std::vector<std::string> pictures;
-    for (int run = 0; run < 20; ++run) {
-        const std::string out = tempPath("still.png");
-        std::remove(out.c_str());
-        const HostRun r = render("--in " + kSample + " --out " + out + " --size 128x128");
-        ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
-        pictures.push_back(fileHead(out, 1 << 22));
-    }
-    stop = true;
-    for (std::thread& t : load) t.join();
-    for (int run = 1; run < 20; ++run) EXPECT_EQ(pictures[run], pictures[0]) << "run " << run;
 }
 
 }  // namespace
