@@ -117,10 +117,13 @@ inline int minInt(int a, int b) { return a < b ? a : b; }
 inline int maxInt(int a, int b) { return a > b ? a : b; }
 
 // Walks every output pixel for one channel tile: blocks of P where all taps
-// of a row are inside the input, single pixels (with clipped taps) elsewhere.
+// of a row are inside the input, then blocks of a quarter of that for what
+// is left of the row's interior (one pixel alone has no independent sums to
+// hide the add latency), single pixels (with clipped taps) elsewhere.
 template <class V, int T, bool Tail, template <class, int, int, bool> class Tile>
 void runChannelTile(const ConvArgs& a, bool pointwise, int c0, int tailLanes) {
     constexpr int P = V::kAccumulators / T > 1 ? V::kAccumulators / T : 1;
+    constexpr int Q = P / 4 > 1 ? P / 4 : 1;
     const TensorShape& is = a.in.shape;
     const TensorShape& os = a.out.shape;
     const ptrdiff_t inC = is.c, outC = os.c;
@@ -132,6 +135,11 @@ void runChannelTile(const ConvArgs& a, bool pointwise, int c0, int tailLanes) {
             r.inOffset = p * inC;
             r.out = a.out.data + p * outC;
             Tile<V, T, P, Tail>::run(a, r, c0, tailLanes);
+        }
+        for (; Q > 1 && p + Q <= count; p += Q) {
+            r.inOffset = p * inC;
+            r.out = a.out.data + p * outC;
+            Tile<V, T, Q, Tail>::run(a, r, c0, tailLanes);
         }
         for (; p < count; ++p) {
             r.inOffset = p * inC;
@@ -160,6 +168,11 @@ void runChannelTile(const ConvArgs& a, bool pointwise, int c0, int tailLanes) {
                 r.kx1 = kw;
                 Tile<V, T, P, Tail>::run(a, r, c0, tailLanes);
                 ox += P;
+            } else if (Q > 1 && ox >= oxLo && ox + Q <= oxHi) {
+                r.kx0 = 0;
+                r.kx1 = kw;
+                Tile<V, T, Q, Tail>::run(a, r, c0, tailLanes);
+                ox += Q;
             } else {
                 r.kx0 = maxInt(0, -ix0);
                 r.kx1 = minInt(kw, is.w - ix0);

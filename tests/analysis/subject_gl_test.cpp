@@ -205,11 +205,17 @@ TEST_F(SubjectGl, AllThreeSlotsInFlightStopCapturesUntilOneSignals) {
         EXPECT_EQ(s.readbacksInFlight(), std::min(i + 1, 3)) << i;
     }
     EXPECT_TRUE(fake.sizes.empty());
+    {
+        // The worker stays busy with the frame handed over until the gate opens.
+        std::lock_guard<std::mutex> lock(fake.mutex);
+        fake.gateOpen = false;
+    }
     glClientWaitSync = realWait;
     glFinish();
-    frame(s, in, fx::PersonAi, t);  // all three signal: one is handed over, none captured (worker busy)
+    frame(s, in, fx::PersonAi, t);  // all three signal: one is handed over, none captured
     ASSERT_TRUE(fake.waitFrames(1));
     EXPECT_EQ(s.readbacksInFlight(), 0);
+    fake.open();
     ASSERT_TRUE(waitIdle(s));
     frame(s, in, fx::PersonAi, t + 0.05);
     EXPECT_EQ(s.readbacksInFlight(), 1);
