@@ -1,4 +1,4 @@
-#include "host/egl_context.h"
+#include "host/gl_context.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -24,7 +24,7 @@ bool hasExtension(const char* list, const char* name) {
 
 }  // namespace
 
-bool EglContext::fail(const char* what) {
+bool GlContext::fail(const char* what) {
     char text[160];
     std::snprintf(text, sizeof text, "%s (EGL error 0x%x)", what, unsigned(eglGetError()));
     lastError = text;
@@ -32,7 +32,7 @@ bool EglContext::fail(const char* what) {
     return false;
 }
 
-bool EglContext::create() {
+bool GlContext::create() {
     release();
     const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
     if (!hasExtension(clientExtensions, "EGL_MESA_platform_surfaceless"))
@@ -67,11 +67,11 @@ bool EglContext::create() {
     return true;
 }
 
-bool EglContext::makeCurrent() {
+bool GlContext::makeCurrent() {
     return context && eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context);
 }
 
-void EglContext::release() {
+void GlContext::release() {
     if (context) {
         if (eglGetCurrentContext() == context)
             eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);

@@ -1,4 +1,4 @@
-#include "host/wgl_context.h"
+#include "host/gl_context.h"
 
 #include <windows.h>
 
@@ -26,7 +26,7 @@ bool registerWindowClass() {
 
 }  // namespace
 
-bool WglContext::fail(const char* what) {
+bool GlContext::fail(const char* what) {
     // Under Wine without a display some calls fail without an error code.
     const DWORD code = GetLastError();
     lastError = code ? std::string(what) + ": " + windowsErrorText(code) : std::string(what);
@@ -34,7 +34,7 @@ bool WglContext::fail(const char* what) {
     return false;
 }
 
-bool WglContext::create() {
+bool GlContext::create() {
     release();
     // The GL calls below are delay-imported: opengl32 must be loadable before
     // the first of them, or the loader raises an exception instead of an error.
@@ -51,7 +51,7 @@ bool WglContext::create() {
     window = hwnd;
     HDC dc = GetDC(hwnd);
     if (!dc) return fail("no device context for the GL window");
-    deviceContext = dc;
+    display = dc;
 
     // The plugin draws into framebuffer objects; the window's buffers only
     // have to exist for the context to be made.
@@ -96,18 +96,18 @@ bool WglContext::create() {
     return true;
 }
 
-bool WglContext::makeCurrent() {
-    return context && wglMakeCurrent(static_cast<HDC>(deviceContext), static_cast<HGLRC>(context));
+bool GlContext::makeCurrent() {
+    return context && wglMakeCurrent(static_cast<HDC>(display), static_cast<HGLRC>(context));
 }
 
-void WglContext::release() {
+void GlContext::release() {
     if (context) {
         if (wglGetCurrentContext() == context) wglMakeCurrent(nullptr, nullptr);
         wglDeleteContext(static_cast<HGLRC>(context));
         context = nullptr;
     }
-    if (deviceContext) ReleaseDC(static_cast<HWND>(window), static_cast<HDC>(deviceContext));
-    deviceContext = nullptr;
+    if (display) ReleaseDC(static_cast<HWND>(window), static_cast<HDC>(display));
+    display = nullptr;
     if (window) DestroyWindow(static_cast<HWND>(window));
     window = nullptr;
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ffgl/glew_init.h"
-#include "host/egl_context.h"
+#include "host/gl_context.h"
 #include "host/ffgl_module.h"
 #include "host/hosted_instance.h"
 
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     const int width = argc > 2 ? std::atoi(argv[1]) : 1920;
     const int height = argc > 2 ? std::atoi(argv[2]) : 1080;
     const int frames = argc > 3 ? std::atoi(argv[3]) : 20;
-    fx::EglContext context;
+    fx::GlContext context;
     std::string error;
     if (!context.create() || !fx::initGlew(&error)) {
         std::fprintf(stderr, "bench-frame: no GL context: %s%s\n", context.error().c_str(), error.c_str());

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "ffgl/glew_init.h"
-#include "host/egl_context.h"
+#include "host/gl_context.h"
 #include "host/ffgl_module.h"
 #include "host/hosted_instance.h"
 #include "host/picture_io.h"
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> picture;
     if (!fx::readPicture(ORBFX_SOURCE_DIR "/samples/astronaut.png", pw, ph, picture))
         return fail("cannot read the sample picture");
-    fx::EglContext context;
+    fx::GlContext context;
     std::string error;
     if (!context.create() || !fx::initGlew(&error)) return fail("no GL context: " + context.error() + error);
     fx::FfglModule module;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ffgl/glew_init.h"
-#include "host/egl_context.h"
+#include "host/gl_context.h"
 #include "host/ffgl_module.h"
 #include "host/gl_state_check.h"
 #include "host/hosted_instance.h"
@@ -50,7 +50,7 @@ std::vector<uint8_t> picture(int w, int h) {
 
 int main(int argc, char** argv) {
     const long frames = argc > 1 ? std::atol(argv[1]) : 100000;
-    fx::EglContext context;
+    fx::GlContext context;
     std::string error;
     if (!context.create() || !fx::initGlew(&error)) {
         std::fprintf(stderr, "bench-soak: no GL context: %s%s\n", context.error().c_str(), error.c_str());

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ffgl/glew_init.h"
-#include "host/egl_context.h"
+#include "host/gl_context.h"
 #include "host/picture_io.h"
 #include "host/pixel_ops.h"
 #include "tests/e2e/person_frame_driver.h"
@@ -50,7 +50,7 @@ FrameTimes measure(fx::e2e::PersonFrameDriver& driver, int frames, double step) 
 
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(1, std::atoi(argv[1])) : 120;
-    fx::EglContext gl;
+    fx::GlContext gl;
     std::string error;
     if (!gl.create() || !fx::initGlew(&error)) {
         std::fprintf(stderr, "bench-worker-overlap: no GL context: %s %s\n", gl.error().c_str(), error.c_str());

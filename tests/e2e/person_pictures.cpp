@@ -10,7 +10,7 @@
 
 #include "ffgl/glew_init.h"
 #include "host/args/arg_parser.h"
-#include "host/egl_context.h"
+#include "host/gl_context.h"
 #include "host/picture_io.h"
 #include "host/pixel_ops.h"
 #include "looks/teletext.h"
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     std::string error;
     if (!fx::readPicture(input, width, height, picture, error)) return fail(error);
 
-    fx::EglContext context;
+    fx::GlContext context;
     if (!context.create()) return fail(context.error());
     if (!fx::initGlew(&error)) return fail(error);
 

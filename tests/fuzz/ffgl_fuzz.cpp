@@ -26,7 +26,7 @@
 
 #include "ffgl/ffgl.h"
 #include "ffgl/glew_init.h"
-#include "host/egl_context.h"
+#include "host/gl_context.h"
 #include "host/ffgl_module.h"
 #include "host/gl_state_check.h"
 
@@ -295,7 +295,7 @@ int main(int argc, char** argv) {
     }
     if ((mode != "gl" && mode != "params") || !(seconds > 0.0)) return usage();
 
-    fx::EglContext context;
+    fx::GlContext context;
     std::string error;
     if (!context.create() || !fx::initGlew(&error)) {
         std::fprintf(stderr, "ffgl-fuzz: no GL context: %s%s\n", context.error().c_str(), error.c_str());

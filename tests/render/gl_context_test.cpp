@@ -1,4 +1,4 @@
-#include "host/egl_context.h"
+#include "host/gl_context.h"
 #include "tests/render/gl_test_context.h"
 
 #include <GL/glew.h>
@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(EglContext, GivesCurrentCoreContextWithEntryPoints) {
+TEST(GlContext, GivesCurrentCoreContextWithEntryPoints) {
     ASSERT_GL_CONTEXT();
     GLint major = 0, minor = 0, profile = 0;
     glGetIntegerv(GL_MAJOR_VERSION, &major);
@@ -20,9 +20,9 @@ TEST(EglContext, GivesCurrentCoreContextWithEntryPoints) {
 }
 
 // Contexts share one EGL display: destroying one must leave the others usable.
-TEST(EglContext, ContextsComeAndGoInAnyOrder) {
+TEST(GlContext, ContextsComeAndGoInAnyOrder) {
     ASSERT_GL_CONTEXT();
-    fx::EglContext a, b;
+    fx::GlContext a, b;
     ASSERT_TRUE(a.create()) << a.error();
     ASSERT_TRUE(b.create()) << b.error();
     a.release();
