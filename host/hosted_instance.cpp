@@ -82,17 +82,23 @@ bool HostedInstance::setInput(int width, int height, const uint8_t* rgba, int ha
     premultiply(pixels);
     flipRows(pixels, size_t(width) * 4);
 
-    std::vector<uint8_t> padding(size_t(hardwareWidth) * hardwareHeight * 4);
-    for (size_t i = 0; i < padding.size(); i += 4) {
-        padding[i] = 255;
-        padding[i + 2] = 255;
-        padding[i + 3] = 255;
-    }
+    // A clip sends frames of one size: the texture and its padding are made once.
+    const bool sameSize = inputTex && input.Width == FFUInt32(width) && input.Height == FFUInt32(height) &&
+                          input.HardwareWidth == FFUInt32(hardwareWidth) &&
+                          input.HardwareHeight == FFUInt32(hardwareHeight);
     if (!inputTex) glGenTextures(1, &inputTex);
     glBindTexture(GL_TEXTURE_2D, inputTex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, hardwareWidth, hardwareHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 padding.data());
+    if (!sameSize) {
+        std::vector<uint8_t> padding(size_t(hardwareWidth) * hardwareHeight * 4);
+        for (size_t i = 0; i < padding.size(); i += 4) {
+            padding[i] = 255;
+            padding[i + 2] = 255;
+            padding[i + 3] = 255;
+        }
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, hardwareWidth, hardwareHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     padding.data());
+    }
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
