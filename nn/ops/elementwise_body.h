@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "nn/model.h"
 #include "nn/ops/kernel_table.h"
@@ -38,6 +39,79 @@ void eachVector(size_t i, size_t end, Step& step) {
         for (; i < end; ++i) step(std::integral_constant<int, 1>(), i);
 }
 
+// e^x of one float, or of a vector of floats whose double lanes fit the same
+// register width: computed in double and rounded once to float. x = k ln2 +
+// r with |r| <= ln2/2, e^r by its Taylor series to r^11 (truncation below
+// 1e-14 relative), times 2^k built in the exponent bits. The double result is
+// within about 1e-15 of e^x, so the float is the correctly rounded one unless
+// e^x lies closer than that to a midpoint between two floats. Overflow gives
+// inf, underflow subnormals and then 0, NaN stays NaN. Plain multiplies and
+// adds only, so every lane and width gives the same bits.
+template <class F, class D, class U>
+__attribute__((always_inline)) inline F expOf(F x) {
+    D d = __builtin_convertvector(x, D);
+    // Beyond +-200 the float result is already inf or 0; the clamp keeps 2^k a
+    // normal double and lets NaN through (both comparisons are false).
+    d = d > 200.0 ? D{} + 200.0 : d;
+    d = d < -200.0 ? D{} - 200.0 : d;
+    const double shift = 0x1.8p52;  // adding it rounds to an integer held in the low bits
+    const D kd = d * 0x1.71547652b82fep0 + shift;
+    const D k = kd - shift;
+    const D r = (d - k * 0x1.62e42fefa3800p-1) - k * 0x1.ef35793c76730p-45;  // ln2 in two parts, k ln2hi exact
+    D p = D{} + 1.0 / 39916800.0;
+    p = p * r + 1.0 / 3628800.0;
+    p = p * r + 1.0 / 362880.0;
+    p = p * r + 1.0 / 40320.0;
+    p = p * r + 1.0 / 5040.0;
+    p = p * r + 1.0 / 720.0;
+    p = p * r + 1.0 / 120.0;
+    p = p * r + 1.0 / 24.0;
+    p = p * r + 1.0 / 6.0;
+    p = p * r + 0.5;
+    p = p * r + 1.0;
+    p = p * r + 1.0;
+    U scaleBits;
+    std::memcpy(&scaleBits, &kd, sizeof kd);
+    scaleBits = (scaleBits + 1023u) << 52;
+    D scale;
+    std::memcpy(&scale, &scaleBits, sizeof scale);
+    return __builtin_convertvector(p * scale, F);
+}
+
+template <int N>
+struct ExpLanes {
+    typedef float F __attribute__((vector_size(N * sizeof(float))));
+    typedef double D __attribute__((vector_size(N * sizeof(double))));
+    typedef uint64_t U __attribute__((vector_size(N * sizeof(double))));
+};
+
+// A scalar goes through a one-lane vector; a vector of W floats through two
+// halves, so each half's doubles fill one register of the vector's width.
+inline float expLanes(float x) {
+    typedef ExpLanes<1> E;
+    return expOf<E::F, E::D, E::U>(E::F{x})[0];
+}
+
+template <size_t Offset, size_t... I>
+std::index_sequence<(Offset + I)...> offsetSequence(std::index_sequence<I...>) {
+    return {};
+}
+
+template <class T, size_t... Lo, size_t... Hi>
+T expHalves(T x, std::index_sequence<Lo...>, std::index_sequence<Hi...>) {
+    typedef ExpLanes<sizeof...(Lo)> E;
+    typedef typename E::F F;
+    const F lo = expOf<F, typename E::D, typename E::U>(__builtin_shufflevector(x, x, Lo...));
+    const F hi = expOf<F, typename E::D, typename E::U>(__builtin_shufflevector(x, x, Hi...));
+    return __builtin_shufflevector(lo, hi, Lo..., Hi...);
+}
+
+template <class T>
+T expLanes(T x) {
+    constexpr size_t half = sizeof(T) / sizeof(float) / 2;
+    return expHalves(x, std::make_index_sequence<half>(), offsetSequence<half>(std::make_index_sequence<half>()));
+}
+
 // One formula for scalars and vectors: the comparisons select whole lanes.
 struct ReluFn {
     template <class T>
@@ -50,6 +124,13 @@ struct Relu6Fn {
     template <class T>
     static T apply(T x, T zero) {
         return x < 0.0f ? zero : (x > 6.0f ? zero + 6.0f : x);
+    }
+};
+
+struct SigmoidFn {
+    template <class T>
+    static T apply(T x, T) {
+        return 1.0f / (expLanes(-x) + 1.0f);
     }
 };
 
@@ -70,7 +151,7 @@ void mapWith(const float* in, float* out, size_t n) {
     for (; i < n; ++i) out[i] = Fn::apply(in[i], 0.0f);
 }
 
-// HardSwish, Relu, Relu6; in may equal out.
+// HardSwish, Relu, Relu6, Sigmoid; in may equal out.
 template <int W>
 void mapKind(int32_t kind, const float* in, float* out, size_t n) {
     switch (kind) {
@@ -82,6 +163,9 @@ void mapKind(int32_t kind, const float* in, float* out, size_t n) {
         break;
     case Relu6:
         mapWith<W, Relu6Fn>(in, out, n);
+        break;
+    case Sigmoid:
+        mapWith<W, SigmoidFn>(in, out, n);
         break;
     default:
         break;

@@ -31,7 +31,7 @@ struct ResizeTap {
 struct KernelTable {
     void (*conv)(const ConvArgs&);
     void (*depthwiseConv)(const ConvArgs&);
-    // HardSwish, Relu or Relu6 of n values (in may equal out); other kinds do nothing.
+    // HardSwish, Relu, Relu6 or Sigmoid of n values (in may equal out); other kinds do nothing.
     void (*map)(int32_t kind, const float* in, float* out, size_t n);
     // Add or Mul over `pixels` rows of c values; an input that is not full is one row.
     void (*combine)(int32_t kind, const float* a, bool fullA, const float* b, bool fullB, float* out, size_t pixels,

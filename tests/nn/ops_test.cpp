@@ -51,7 +51,8 @@ TEST(Unary, VectorLanesAndTailsComputeTheScalarFormula) {
         const float x = in[i];
         const float t = std::min(std::max(x + 3.0f, 0.0f), 6.0f);
         EXPECT_EQ(bits(hs[i]), bits((x * t) * 0.16666667f)) << i;
-        EXPECT_EQ(bits(sg[i]), bits(1.0f / (std::exp(-x) + 1.0f))) << i;
+        const float e = static_cast<float>(std::exp(-static_cast<long double>(x)));  // correctly rounded
+        EXPECT_EQ(bits(sg[i]), bits(1.0f / (e + 1.0f))) << i;
     }
 }
 
