@@ -27,6 +27,7 @@ void Net::clear() {
     shapes_.clear();
     tensors_.clear();
     ops_.clear();
+    steps_.clear();
     inputIndex_ = outputIndex_ = output2Index_ = 0;
 }
 
@@ -72,13 +73,32 @@ void Net::build(const Model& model) {
         }
         ops_.push_back(std::move(op));
     }
+    steps_ = planSteps(model);
 }
 
 void Net::run() {
-    for (size_t i = 0; i < ops_.size(); ++i) runOp(i);
+    for (size_t i = 0; i < steps_.size(); ++i) runStep(i);
 }
 
-void Net::runOp(size_t index) {
+void Net::runStep(size_t index) {
+    const NetStep& s = steps_[index];
+    FusedSteps then{};
+    then.storeConvResult = (s.stored & 1u) != 0;
+    int32_t value = ops_[s.first].op.out;
+    for (size_t i = 1; i < s.count; ++i) {
+        const ModelOp& m = ops_[s.first + i].op;
+        FusedStep& f = then.step[then.count++];
+        f.kind = m.kind;
+        f.activation = m.activation;
+        f.valueFirst = m.in0 == value;
+        if (m.kind == Add || m.kind == Mul) f.other = tensors_[f.valueFirst ? m.in1 : m.in0].data();
+        f.out = (s.stored >> i & 1u) ? tensors_[m.out].data() : nullptr;
+        value = m.out;
+    }
+    runOp(s.first, then);
+}
+
+void Net::runOp(size_t index, const FusedSteps& then) {
     const NetOp& op = ops_[index];
     const ModelOp& m = op.op;
     if (m.kind < Conv || m.kind > TransposedConv) return;
@@ -90,10 +110,10 @@ void Net::runOp(size_t index) {
     const float* bias = op.bias.data();
     switch (m.kind) {
     case Conv:
-        convolve(windowParams(m), w, bias, a, out);
+        convolve(windowParams(m), w, bias, a, out, then);
         break;
     case DepthwiseConv:
-        depthwiseConvolve(windowParams(m), w, bias, a, out);
+        depthwiseConvolve(windowParams(m), w, bias, a, out, then);
         break;
     case TransposedConv:
         transposedConvolve(transposedConvParams(m), w, bias, a, out);

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "nn/model.h"
+#include "nn/net_steps.h"
+#include "nn/ops/fused_steps.h"
 
 namespace fx {
 
@@ -27,15 +29,20 @@ public:
     const float* output() const { return tensors_.empty() ? nullptr : tensors_[outputIndex_].data(); }
     const float* secondOutput() const { return tensors_.empty() ? nullptr : tensors_[output2Index_].data(); }
 
-    // Executes every op once, in table order. Allocates nothing.
+    // Executes every op once, in table order, step by step (nn/net_steps.h).
+    // Allocates nothing.
     void run();
-    // Executes op `index` alone, on the tensors as they are (for profiling).
-    void runOp(size_t index);
+    // Executes step `index` alone, on the tensors as they are (for profiling).
+    void runStep(size_t index);
+    // Executes op `index` alone, nothing fused: the op-by-op semantics that the
+    // steps must reproduce bit for bit.
+    void runOp(size_t index) { runOp(index, FusedSteps{}); }
 
     const std::vector<TensorShape>& shapes() const { return shapes_; }
     const std::vector<std::vector<float>>& tensors() const { return tensors_; }
     std::vector<std::vector<float>>& tensors() { return tensors_; }
     const std::vector<NetOp>& ops() const { return ops_; }
+    const std::vector<NetStep>& steps() const { return steps_; }
     int32_t inputIndex() const { return inputIndex_; }
     int32_t outputIndex() const { return outputIndex_; }
     int32_t output2Index() const { return output2Index_; }
@@ -43,10 +50,12 @@ public:
 private:
     void clear();
     void build(const Model& model);
+    void runOp(size_t index, const FusedSteps& then);
 
     std::vector<TensorShape> shapes_;
     std::vector<std::vector<float>> tensors_;
     std::vector<NetOp> ops_;
+    std::vector<NetStep> steps_;
     int32_t inputIndex_ = 0;
     int32_t outputIndex_ = 0;
     int32_t output2Index_ = 0;

@@ -32,20 +32,30 @@ std::string shapeLabel(const Net& net, const ModelOp& m) {
     return label + " -> " + dims(net.shapes()[m.out]);
 }
 
+// The head op's label, then "+Kind" for each op fused into it.
 template <class LabelOf>
-std::vector<ProfileRow> groupRows(const Net& net, const std::vector<double>& opMs, LabelOf labelOf) {
+std::string stepLabel(const Net& net, const NetStep& step, LabelOf labelOf) {
+    std::string label = labelOf(net.ops()[step.first].op);
+    for (size_t i = 1; i < step.count; ++i) label += std::string(" +") + kindName(net.ops()[step.first + i].op.kind);
+    return label;
+}
+
+template <class LabelOf>
+std::vector<ProfileRow> groupRows(const Net& net, const std::vector<double>& stepMs, LabelOf labelOf) {
     std::map<std::string, ProfileRow> rows;
     double total = 0.0;
-    for (size_t i = 0; i < opMs.size(); ++i) {
-        const ModelOp& m = net.ops()[i].op;
-        if (m.kind < Conv || m.kind > TransposedConv) continue;
-        const std::string label = labelOf(m);
+    for (size_t s = 0; s < stepMs.size(); ++s) {
+        const NetStep& step = net.steps()[s];
+        if (net.ops()[step.first].op.kind < Conv || net.ops()[step.first].op.kind > TransposedConv) continue;
+        const std::string label = stepLabel(net, step, labelOf);
         ProfileRow& r = rows.emplace(label, ProfileRow{label, 0, 0.0, 0.0, 0, 0}).first->second;
-        r.ops += 1;
-        r.ms += opMs[i];
-        r.flops += 2 * opMultiplyAdds(net, i);
-        r.bytes += opBytes(net, i);
-        total += opMs[i];
+        r.ops += static_cast<int>(step.count);
+        r.ms += stepMs[s];
+        for (size_t i = step.first; i < step.first + step.count; ++i) {
+            r.flops += 2 * opMultiplyAdds(net, i);
+            r.bytes += opBytes(net, i);
+        }
+        total += stepMs[s];
     }
     std::vector<ProfileRow> sorted;
     for (auto& entry : rows) {
@@ -58,13 +68,13 @@ std::vector<ProfileRow> groupRows(const Net& net, const std::vector<double>& opM
 
 }  // namespace
 
-std::vector<double> timeEachOp(Net& net, int runs) {
-    const size_t n = net.ops().size();
+std::vector<double> timeEachStep(Net& net, int runs) {
+    const size_t n = net.steps().size();
     std::vector<std::vector<double>> samples(n, std::vector<double>(static_cast<size_t>(runs)));
     for (int r = 0; r < runs; ++r) {
         for (size_t i = 0; i < n; ++i) {
             const auto t0 = std::chrono::steady_clock::now();
-            net.runOp(i);
+            net.runStep(i);
             samples[i][r] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         }
     }
@@ -77,41 +87,41 @@ std::vector<double> timeEachOp(Net& net, int runs) {
     return medians;
 }
 
-std::vector<ProfileRow> profileByKind(const Net& net, const std::vector<double>& opMs) {
-    return groupRows(net, opMs, [](const ModelOp& m) { return std::string(kindName(m.kind)); });
+std::vector<ProfileRow> profileByKind(const Net& net, const std::vector<double>& stepMs) {
+    return groupRows(net, stepMs, [](const ModelOp& m) { return std::string(kindName(m.kind)); });
 }
 
-std::vector<ProfileRow> profileByShape(const Net& net, const std::vector<double>& opMs) {
-    return groupRows(net, opMs, [&net](const ModelOp& m) { return shapeLabel(net, m); });
+std::vector<ProfileRow> profileByShape(const Net& net, const std::vector<double>& stepMs) {
+    return groupRows(net, stepMs, [&net](const ModelOp& m) { return shapeLabel(net, m); });
 }
 
 void printProfile(std::FILE* out, const char* title, const std::vector<ProfileRow>& rows, const MachinePeak& peak,
                   size_t maxRows) {
-    std::fprintf(out, "%-52s %4s %8s %6s %12s %7s\n", title, "ops", "ms", "share", "rate", "of peak");
+    std::fprintf(out, "%-64s %4s %8s %6s %12s %7s\n", title, "ops", "ms", "share", "rate", "of peak");
     for (size_t i = 0; i < rows.size() && i < maxRows; ++i) {
         const ProfileRow& r = rows[i];
         const double seconds = r.ms / 1e3;
         const bool arithmetic = r.flops > 0;
         const double rate = seconds > 0.0 ? (arithmetic ? r.flops : r.bytes) / seconds / 1e9 : 0.0;
         const double ceiling = arithmetic ? peak.gflops : peak.tensorGBs;
-        std::fprintf(out, "%-52s %4d %8.3f %5.1f%% %7.1f %s %6.1f%%\n", r.label.c_str(), r.ops, r.ms, 100.0 * r.share,
+        std::fprintf(out, "%-64s %4d %8.3f %5.1f%% %7.1f %s %6.1f%%\n", r.label.c_str(), r.ops, r.ms, 100.0 * r.share,
                      rate, arithmetic ? "GF/s" : "GB/s", ceiling > 0.0 ? 100.0 * rate / ceiling : 0.0);
     }
     if (rows.size() > maxRows) std::fprintf(out, "(%zu more rows)\n", rows.size() - maxRows);
 }
 
 void printNetProfile(std::FILE* out, Net& net, int runs) {
-    const std::vector<double> opMs = timeEachOp(net, runs);
+    const std::vector<double> stepMs = timeEachStep(net, runs);
     const MachinePeak peak = measureMachinePeak(kernelPath());
     double total = 0.0;
-    for (double ms : opMs) total += ms;
+    for (double ms : stepMs) total += ms;
     std::fprintf(out,
                  "ceilings (%s, one thread): %.1f GFLOP/s multiply+add without FMA, copy %.1f GB/s in L2, "
-                 "%.1f GB/s at 4 MB\nsum of op medians %.3f ms\n\n",
+                 "%.1f GB/s at 4 MB\nsum of step medians %.3f ms\n\n",
                  kernelPathName(kernelPath()), peak.gflops, peak.cacheGBs, peak.tensorGBs, total);
-    printProfile(out, "op kind", profileByKind(net, opMs), peak, 20);
+    printProfile(out, "op kind", profileByKind(net, stepMs), peak, 20);
     std::fprintf(out, "\n");
-    printProfile(out, "layer shape", profileByShape(net, opMs), peak, 25);
+    printProfile(out, "layer shape", profileByShape(net, stepMs), peak, 25);
 }
 
 }  // namespace fx

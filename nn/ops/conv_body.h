@@ -6,10 +6,12 @@
 #pragma once
 #include <cstddef>
 
+#include "nn/ops/elementwise_body.h"
 #include "nn/ops/kernel_table.h"
 
-// Full unrolling keeps the P x T accumulators in registers.
+// Full unrolling and inlining keep the P x T accumulators in registers.
 #define ORBFX_UNROLL _Pragma("GCC unroll 32")
+#define ORBFX_INLINE __attribute__((always_inline)) inline
 
 namespace fx {
 namespace {
@@ -25,6 +27,79 @@ struct PixelRun {
 template <class V, int T, bool Tail>
 inline typename V::T loadTileVector(const float* p, int t, int tailLanes) {
     return (Tail && t == T - 1) ? V::loadN(p + t * V::N, tailLanes) : V::load(p + t * V::N);
+}
+
+// Applies `op` to each of the P x T vectors of a tile; the branch on the
+// kind stays outside the unrolled loops so the accumulators stay in registers.
+template <int P, int T, class VT, class Op>
+ORBFX_INLINE void eachVectorOfTile(VT (&acc)[P][T], Op op) {
+    ORBFX_UNROLL
+    for (int p = 0; p < P; ++p) {
+        ORBFX_UNROLL
+        for (int t = 0; t < T; ++t) acc[p][t] = op(acc[p][t], p, t);
+    }
+}
+
+template <class V, int T, int P, bool Tail>
+ORBFX_INLINE void storeTileTo(float* o, int stride, typename V::T (&acc)[P][T], int tailLanes) {
+    eachVectorOfTile(acc, [&](typename V::T v, int p, int t) __attribute__((always_inline)) {
+        float* at = o + static_cast<ptrdiff_t>(p) * stride + t * V::N;
+        if (Tail && t == T - 1)
+            V::storeN(at, v, tailLanes);
+        else
+            V::store(at, v);
+        return v;
+    });
+}
+
+template <class V, int T, int P, bool Tail>
+ORBFX_INLINE void activateTile(int32_t act, typename V::T (&acc)[P][T]) {
+    const typename V::T zero = V::set1(0.0f);
+    if (act == ActRelu) eachVectorOfTile(acc, [&](typename V::T v, int, int) __attribute__((always_inline)) { return ReluFn::apply(v, zero); });
+    if (act == ActRelu6) eachVectorOfTile(acc, [&](typename V::T v, int, int) __attribute__((always_inline)) { return Relu6Fn::apply(v, zero); });
+}
+
+// Add or Mul with the other input at the same index; the operand order is
+// kept, so even NaN payloads match the op alone.
+template <class V, int T, int P, bool Tail, bool Multiply>
+ORBFX_INLINE void combineTile(const FusedStep& f, ptrdiff_t at, int stride, typename V::T (&acc)[P][T], int tailLanes) {
+    typedef typename V::T VT;
+    eachVectorOfTile(acc, [&](VT v, int p, int t) __attribute__((always_inline)) {
+        const float* src = f.other + at + static_cast<ptrdiff_t>(p) * stride + t * V::N;
+        const VT b = (Tail && t == T - 1) ? V::loadN(src, tailLanes) : V::load(src);
+        const VT x = f.valueFirst ? v : b, y = f.valueFirst ? b : v;
+        return Multiply ? V::mul(x, y) : V::add(x, y);
+    });
+    activateTile<V, T, P, Tail>(f.activation, acc);
+}
+
+// The tile's results: the convolution's activation, then each fused step in
+// turn; every value is stored in its own tensor at the same index unless it
+// is only carried on to the next step.
+template <class V, int T, int P, bool Tail>
+ORBFX_INLINE void storeTile(const ConvArgs& a, float* o, int stride, typename V::T (&acc)[P][T], int tailLanes) {
+    activateTile<V, T, P, Tail>(a.activation, acc);
+    if (a.then.count == 0 || a.then.storeConvResult) storeTileTo<V, T, P, Tail>(o, stride, acc, tailLanes);
+    const ptrdiff_t at = o - a.out.data;
+    const typename V::T zero = V::set1(0.0f);
+    for (int s = 0; s < a.then.count; ++s) {
+        const FusedStep& f = a.then.step[s];
+        switch (f.kind) {
+        case Add:
+            combineTile<V, T, P, Tail, false>(f, at, stride, acc, tailLanes);
+            break;
+        case Mul:
+            combineTile<V, T, P, Tail, true>(f, at, stride, acc, tailLanes);
+            break;
+        case HardSwish:
+            eachVectorOfTile(acc, [&](typename V::T v, int, int) __attribute__((always_inline)) { return HardSwishFn::apply(v, zero); });
+            break;
+        default:
+            activateTile<V, T, P, Tail>(f.kind == Relu ? ActRelu : ActRelu6, acc);
+            break;
+        }
+        if (f.out) storeTileTo<V, T, P, Tail>(f.out + at, stride, acc, tailLanes);
+    }
 }
 
 template <class V, int T, int P, bool Tail>
@@ -56,17 +131,7 @@ struct ConvTile {
                 }
             }
         }
-        ORBFX_UNROLL
-        for (int p = 0; p < P; ++p) {
-            float* o = r.out + static_cast<ptrdiff_t>(p) * cout + c0;
-            ORBFX_UNROLL
-            for (int t = 0; t < T; ++t) {
-                if (Tail && t == T - 1)
-                    V::storeN(o + t * V::N, acc[p][t], tailLanes);
-                else
-                    V::store(o + t * V::N, acc[p][t]);
-            }
-        }
+        storeTile<V, T, P, Tail>(a, r.out + c0, cout, acc, tailLanes);
     }
 };
 
@@ -99,17 +164,7 @@ struct DepthwiseTile {
                 }
             }
         }
-        ORBFX_UNROLL
-        for (int p = 0; p < P; ++p) {
-            float* o = r.out + static_cast<ptrdiff_t>(p) * c + c0;
-            ORBFX_UNROLL
-            for (int t = 0; t < T; ++t) {
-                if (Tail && t == T - 1)
-                    V::storeN(o + t * V::N, acc[p][t], tailLanes);
-                else
-                    V::store(o + t * V::N, acc[p][t]);
-            }
-        }
+        storeTile<V, T, P, Tail>(a, r.out + c0, c, acc, tailLanes);
     }
 };
 

@@ -5,17 +5,21 @@
 // pointers and views, no library containers.
 #pragma once
 #include "nn/kernel_path.h"
+#include "nn/ops/fused_steps.h"
 #include "nn/tensor.h"
 
 namespace fx {
 
-// One Conv or DepthwiseConv call, padding already worked out.
+// One Conv or DepthwiseConv call, padding already worked out. The
+// activation and then the fused steps apply to each value before it is stored.
 struct ConvArgs {
     const float* weights;  // Conv [kh][kw][Cin][Cout]; DepthwiseConv [kh][kw][C]
     const float* bias;     // Cout values
     TensorIn in;
     TensorOut out;
     int kernelH, kernelW, strideH, strideW, padTop, padLeft;
+    int32_t activation;
+    FusedSteps then;
 };
 
 // Source columns of one output column of a bilinear resize and their weights.

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "nn/model.h"
+#include "nn/ops/fused_steps.h"
 #include "nn/tensor.h"
 
 namespace fx {
@@ -21,9 +22,12 @@ struct WindowParams {
 };
 WindowParams windowParams(const ModelOp& op);
 
-// Conv weights [kh][kw][Cin][Cout]; DepthwiseConv weights [kh][kw][C]; Cout biases.
-void convolve(const WindowParams& p, const float* weights, const float* bias, TensorIn in, TensorOut out);
-void depthwiseConvolve(const WindowParams& p, const float* weights, const float* bias, TensorIn in, TensorOut out);
+// Conv weights [kh][kw][Cin][Cout]; DepthwiseConv weights [kh][kw][C]; Cout
+// biases. `then` lists the element-wise ops fused into the call (none by default).
+void convolve(const WindowParams& p, const float* weights, const float* bias, TensorIn in, TensorOut out,
+              const FusedSteps& then = FusedSteps{});
+void depthwiseConvolve(const WindowParams& p, const float* weights, const float* bias, TensorIn in, TensorOut out,
+                       const FusedSteps& then = FusedSteps{});
 
 // kind AvgPool or MaxPool.
 void pool(int32_t kind, const WindowParams& p, TensorIn in, TensorOut out);

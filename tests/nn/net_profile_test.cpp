@@ -9,7 +9,8 @@
 namespace fx::test {
 namespace {
 
-// input 4x4x2 -> Conv 3x3 to 3 channels -> Relu, an unknown kind, Relu again.
+// input 4x4x2 -> Conv 3x3 to 3 channels -> Relu (one step), an unknown kind,
+// Relu again (alone: the unknown kind stands between).
 struct ProfiledModel {
     TensorShape shapes[5] = {{1, 4, 4, 2}, {1, 4, 4, 3}, {1, 4, 4, 3}, {1, 1, 1, 5}, {1, 4, 4, 3}};
     ModelOp ops[4] = {windowOp(Conv, 0, 1, window(3, 1), 0, 54), oneInputOp(Relu, 1, 2), oneInputOp(17, 0, 3),
@@ -22,25 +23,25 @@ TEST(NetProfile, GroupsByKindAndShapeWithWorkAndShare) {
     ProfiledModel m;
     Net net;
     ASSERT_TRUE(net.load(m.model));
-    EXPECT_EQ(timeEachOp(net, 3).size(), 4u);
+    EXPECT_EQ(timeEachStep(net, 3).size(), 3u);
 
-    const std::vector<double> opMs = {1.0, 1.5, 7.0, 0.5};  // the unknown kind's time is left out
-    const std::vector<ProfileRow> kinds = profileByKind(net, opMs);
+    const std::vector<double> stepMs = {1.5, 7.0, 0.5};  // the unknown kind's time is left out
+    const std::vector<ProfileRow> kinds = profileByKind(net, stepMs);
     ASSERT_EQ(kinds.size(), 2u);
-    EXPECT_EQ(kinds[0].label, "Relu");
+    EXPECT_EQ(kinds[0].label, "Conv +Relu");
     EXPECT_EQ(kinds[0].ops, 2);
-    EXPECT_DOUBLE_EQ(kinds[0].ms, 2.0);
-    EXPECT_DOUBLE_EQ(kinds[0].share, 2.0 / 3.0);
-    EXPECT_EQ(kinds[0].flops, 0u);
-    EXPECT_EQ(kinds[0].bytes, 2u * (48 + 48) * 4);
-    EXPECT_EQ(kinds[1].label, "Conv");
-    EXPECT_EQ(kinds[1].flops, 2u * 16 * 3 * 9 * 2);
-    EXPECT_EQ(kinds[1].bytes, (32u + 48 + 54 + 3) * 4);
+    EXPECT_DOUBLE_EQ(kinds[0].ms, 1.5);
+    EXPECT_DOUBLE_EQ(kinds[0].share, 0.75);
+    EXPECT_EQ(kinds[0].flops, 2u * 16 * 3 * 9 * 2);
+    EXPECT_EQ(kinds[0].bytes, (32u + 48 + 54 + 3 + 48 + 48) * 4);
+    EXPECT_EQ(kinds[1].label, "Relu");
+    EXPECT_EQ(kinds[1].flops, 0u);
+    EXPECT_EQ(kinds[1].bytes, (48u + 48) * 4);
 
-    const std::vector<ProfileRow> shapes = profileByShape(net, opMs);
+    const std::vector<ProfileRow> shapes = profileByShape(net, stepMs);
     ASSERT_EQ(shapes.size(), 2u);
-    EXPECT_EQ(shapes[0].label, "Relu 4x4x3 -> 4x4x3");
-    EXPECT_EQ(shapes[1].label, "Conv 3x3/1 4x4x2 -> 4x4x3");
+    EXPECT_EQ(shapes[0].label, "Conv 3x3/1 4x4x2 -> 4x4x3 +Relu");
+    EXPECT_EQ(shapes[1].label, "Relu 4x4x3 -> 4x4x3");
 }
 
 }  // namespace

@@ -1,0 +1,73 @@
+#include "nn/net_steps.h"
+
+#include <vector>
+
+#include "nn/ops/fused_steps.h"
+#include "nn/tensor.h"
+
+namespace fx {
+namespace {
+
+// Whether `op` can take the running value `value` (a tensor of `count`
+// elements) on inside a convolution reading `convInput`: it reads the value
+// at the same index it writes, every other input is full size, and it does not
+// overwrite what the convolution still reads around each pixel.
+bool canFuse(const Model& model, const ModelOp& op, int32_t value, size_t count, int32_t convInput) {
+    auto sized = [&](int32_t t) { return elementCount(model.shapes[t]) == count; };
+    if (op.out == convInput || !sized(op.out)) return false;
+    switch (op.kind) {
+    case HardSwish:
+    case Relu:
+    case Relu6:
+        return op.in0 == value;
+    case Add:
+    case Mul:
+        if (op.in0 == value) return sized(op.in1);
+        return op.in1 == value && sized(op.in0);
+    default:
+        return false;
+    }
+}
+
+// How many times each tensor is read by the ops that run, the net's outputs
+// counting as readers.
+std::vector<int> readCounts(const Model& model) {
+    std::vector<int> reads(static_cast<size_t>(model.shapeCount), 0);
+    for (int32_t i = 0; i < model.opCount; ++i) {
+        const ModelOp& op = model.ops[i];
+        if (op.kind < Conv || op.kind > TransposedConv) continue;
+        ++reads[op.in0];
+        if (op.kind == Add || op.kind == Mul || op.kind == Concat) ++reads[op.in1];
+    }
+    ++reads[model.outputIndex];
+    if (model.outputCount >= 2) ++reads[model.output2Index];
+    return reads;
+}
+
+}  // namespace
+
+std::vector<NetStep> planSteps(const Model& model) {
+    const std::vector<int> reads = readCounts(model);
+    std::vector<NetStep> steps;
+    const size_t n = static_cast<size_t>(model.opCount);
+    for (size_t i = 0; i < n;) {
+        const ModelOp& head = model.ops[i];
+        size_t count = 1;
+        if (head.kind == Conv || head.kind == DepthwiseConv) {
+            const size_t values = elementCount(model.shapes[head.out]);
+            int32_t value = head.out;
+            while (count <= kMaxFusedSteps && i + count < n &&
+                   canFuse(model, model.ops[i + count], value, values, head.in0))
+                value = model.ops[i + count++].out;
+        }
+        // Each fused op reads the one before it once; a second read anywhere means store.
+        unsigned stored = 1u << (count - 1);
+        for (size_t k = 0; k + 1 < count; ++k)
+            if (reads[model.ops[i + k].out] > 1) stored |= 1u << k;
+        steps.push_back({i, count, stored});
+        i += count;
+    }
+    return steps;
+}
+
+}  // namespace fx

@@ -1,0 +1,26 @@
+// The calls Net::run makes: a Conv or DepthwiseConv together with the
+// element-wise ops right after it that carry its result on (each reading the
+// one before, nn/ops/fused_steps.h), or any other op alone. Ops keep their
+// table order and every value gets the same bits; what goes away are the
+// passes over memory between them, and the stores of results that no other
+// op reads (their tensors then keep older contents).
+#pragma once
+#include <cstddef>
+#include <vector>
+
+#include "nn/model.h"
+
+namespace fx {
+
+struct NetStep {
+    size_t first;  // op index
+    size_t count;  // 1 + the fused element-wise ops
+    // Bit i set: op first + i stores its output. Clear: the output is read by
+    // op first + i + 1 alone, and only as the value it carries on.
+    unsigned stored;
+};
+
+// Expects tables that passed the load checks.
+std::vector<NetStep> planSteps(const Model& model);
+
+}  // namespace fx

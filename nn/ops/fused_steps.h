@@ -1,0 +1,27 @@
+// Element-wise ops that directly follow a Conv or DepthwiseConv and carry its
+// result on. The convolution applies them to each block of results while it
+// is still in registers, instead of each op reading and writing whole tensors
+// in memory afterwards. Every value stored gets the bits the ops would give
+// one by one; a value that no other op reads is not stored at all.
+#pragma once
+#include <cstdint>
+
+namespace fx {
+
+struct FusedStep {
+    int32_t kind;        // HardSwish, Relu, Relu6, Add or Mul
+    int32_t activation;  // Add and Mul
+    const float* other;  // Add and Mul: the other input, full size
+    bool valueFirst;     // Add and Mul: the running value is the left operand
+    float* out;          // null: only carried on to the next step
+};
+
+constexpr int kMaxFusedSteps = 2;
+
+struct FusedSteps {
+    int count;
+    bool storeConvResult;  // with count > 0; false: only carried on
+    FusedStep step[kMaxFusedSteps];
+};
+
+}  // namespace fx

@@ -1,0 +1,95 @@
+// Fusing element-wise ops into the convolution before them: which ops join a
+// step, which results are stored, and that every stored value has the bits
+// of the ops run one by one.
+#include "nn/net_steps.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "nn/net.h"
+#include "nn_test_util.h"
+#include "op_builders.h"
+
+namespace fx {
+// Found by argument lookup from inside the vector comparison.
+static bool operator==(const NetStep& a, const NetStep& b) {
+    return a.first == b.first && a.count == b.count && a.stored == b.stored;
+}
+}  // namespace fx
+
+namespace fx::test {
+namespace {
+
+// Runs `net` fused and a twin op by op on the same input, on every path, and
+// compares every tensor a step stores.
+void expectStepsMatchOpByOp(const Model& model, uint32_t seed) {
+    PathGuard guard;
+    for (KernelPath path : availablePaths()) {
+        setKernelPath(path);
+        Net fused, alone;
+        ASSERT_TRUE(fused.load(model));
+        ASSERT_TRUE(alone.load(model));
+        const std::vector<float> in = randomValues(fused.tensors()[fused.inputIndex()].size(), seed);
+        std::copy(in.begin(), in.end(), fused.input());
+        std::copy(in.begin(), in.end(), alone.input());
+        fused.run();
+        for (size_t i = 0; i < alone.ops().size(); ++i) alone.runOp(i);
+        for (const NetStep& s : fused.steps())
+            for (size_t k = 0; k < s.count; ++k) {
+                if (!(s.stored >> k & 1u)) continue;
+                const int32_t t = fused.ops()[s.first + k].op.out;
+                EXPECT_TRUE(sameBits(fused.tensors()[t], alone.tensors()[t]))
+                    << kernelPathName(path) << " op " << s.first + k << " tensor " << t;
+            }
+    }
+}
+
+// A small graph with every case of the planner:
+//   0 Conv 3x3 (t0 -> t1), 1 Relu (t1 -> t2), 2 Add(t2, t1) -> t3: one step;
+//     t1 is read again by the Add, so stored; t2 only carried on;
+//   3 Relu6 t3 -> t4 alone: a step takes at most two fused ops;
+//   4 DepthwiseConv t4 -> t5, 5 Mul(t5, gate t6) -> t7: a per-channel input does not fuse;
+//   6 Conv 1x1 t7 -> t8, 7 HardSwish t8 -> t7: it would overwrite the conv's input;
+//   8 DepthwiseConv t7 -> t9, 9 Add(t4, t9) -> t10 (the output): fuses with
+//     the value as the right operand.
+struct StepModel {
+    TensorShape shapes[11] = {shape(5, 6, 2), shape(5, 6, 3), shape(5, 6, 3), shape(5, 6, 3),
+                              shape(5, 6, 3), shape(5, 6, 3), shape(1, 1, 3), shape(5, 6, 3),
+                              shape(5, 6, 3), shape(5, 6, 3), shape(5, 6, 3)};
+    ModelOp ops[10] = {
+        windowOp(Conv, 0, 1, window(3, 1), 0, 54),
+        oneInputOp(Relu, 1, 2),
+        twoInputOp(Add, 2, 1, 3),
+        oneInputOp(Relu6, 3, 4),
+        windowOp(DepthwiseConv, 4, 5, window(3, 1), 57, 84),
+        twoInputOp(Mul, 5, 6, 7),
+        windowOp(Conv, 7, 8, window(1, 1), 87, 96),
+        oneInputOp(HardSwish, 8, 7),
+        windowOp(DepthwiseConv, 7, 9, window(3, 1), 99, 126),
+        twoInputOp(Add, 4, 9, 10, ActRelu),
+    };
+    uint16_t weights[129];
+    Model model{shapes, 11, ops, 10, weights, 129, 0, 10, -1, 1};
+
+    StepModel() {
+        // Small binary16 values of both signs: 0x3000 is 0.125; every fourth one negative.
+        for (int i = 0; i < 129; ++i) weights[i] = static_cast<uint16_t>((i % 4 == 0 ? 0x8000 : 0) | (0x3000 + 37 * i));
+    }
+};
+
+TEST(NetSteps, FusesElementwiseChainsAfterConvolutions) {
+    StepModel m;
+    const std::vector<NetStep> expected = {{0, 3, 0b101}, {3, 1, 1}, {4, 1, 1}, {5, 1, 1},
+                                           {6, 1, 1},     {7, 1, 1}, {8, 2, 0b10}};
+    EXPECT_EQ(planSteps(m.model), expected);
+    expectStepsMatchOpByOp(m.model, 5);
+}
+
+TEST(NetSteps, EmbeddedModelsGiveTheBitsOfOpByOp) {
+    for (const Model* model : {&kSegmentationModel, &kSegmentationLandscapeModel, &kFaceModel})
+        expectStepsMatchOpByOp(*model, 9);
+}
+
+}  // namespace
+}  // namespace fx::test
