@@ -29,7 +29,9 @@ const networks = [
   {
     name: 'face', pkg: '@mediapipe/face_detection', file: 'face_detection_short_range.tflite',
     sha256: '3bc182eb9f33925d9e58b5c8d59308a760f4adea8f282370e428c51212c26633',
-    shape: [1, 128, 128, 3], outputs: ['regressors', 'classificators'], optionalInputs: ['face_crop'],
+    shape: [1, 128, 128, 3], outputs: ['regressors', 'classificators'],
+    // Written by reference-face-crop, which needs GL; run when it is there.
+    optionalInputs: ['face_crop'],
   },
 ];
 
