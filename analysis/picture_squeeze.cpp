@@ -38,6 +38,11 @@ uint8_t unorm8(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 
 }  // namespace
 
 std::vector<uint8_t> squeezePicture(const uint8_t* rgba, int width, int height, int outW, int outH) {
+    return squeezeRegion(rgba, width, height, {0.f, 0.f, 1.f, 1.f}, outW, outH);
+}
+
+std::vector<uint8_t> squeezeRegion(const uint8_t* rgba, int width, int height, const float (&roi)[4], int outW,
+                                   int outH) {
     Premultiplied tex{std::vector<float>(static_cast<size_t>(width) * height * 4), width, height};
     for (int ty = 0; ty < height; ++ty) {
         const uint8_t* src = rgba + static_cast<size_t>(height - 1 - ty) * width * 4;
@@ -52,10 +57,12 @@ std::vector<uint8_t> squeezePicture(const uint8_t* rgba, int width, int height, 
     }
 
     std::vector<uint8_t> out(static_cast<size_t>(outW) * outH * 4);
-    const float stepX = 1.f / outW, stepY = 1.f / outH;
+    // The output pixel's centre and footprint in frame uv, as the shader has them.
+    const float stepX = roi[2] / outW, stepY = roi[3] / outH;
     for (int oy = 0; oy < outH; ++oy) {
         for (int ox = 0; ox < outW; ++ox) {
-            const float px = (ox + 0.5f) * stepX, py = (oy + 0.5f) * stepY;
+            const float px = roi[0] + (ox + 0.5f) * (1.f / outW) * roi[2];
+            const float py = roi[1] + (oy + 0.5f) * (1.f / outH) * roi[3];
             float acc[4] = {0.f, 0.f, 0.f, 0.f};
             for (int j = 0; j < 4; ++j) {
                 for (int i = 0; i < 4; ++i) {

@@ -11,5 +11,9 @@ namespace fx {
 // mean of 4 x 4 bilinear samples over its footprint, edges repeated,
 // un-premultiplied.
 std::vector<uint8_t> squeezePicture(const uint8_t* rgba, int width, int height, int outW, int outH);
+// The same over roi (x, y, w, h in frame uv, y up), as the face crop is drawn;
+// parts of the region outside the picture repeat its edge.
+std::vector<uint8_t> squeezeRegion(const uint8_t* rgba, int width, int height, const float (&roi)[4], int outW,
+                                   int outH);
 
 }  // namespace fx

@@ -7,11 +7,18 @@
 
 #include <chrono>
 #include <cstdio>
+#include <new>
 #include <thread>
+#include <utility>
 
 struct FxPluginTestAccess {
     static void useClock(FxPlugin& p, double (*clock)()) { p.readClock = clock; }
     static fx::Subject& subject(FxPlugin& p) { return p.subject; }
+    // Before InitGL, while no worker exists: the same analyser, built around `analysis`.
+    static void analyseWith(FxPlugin& p, fx::FrameAnalysisFactory analysis) {
+        p.subject.~Subject();
+        new (&p.subject) fx::Subject(std::move(analysis));
+    }
 };
 
 namespace fx::e2e {
@@ -36,6 +43,10 @@ std::vector<uint8_t> readBound(int width, int height, GLenum format, int channel
 PersonFrameDriver::PersonFrameDriver() : plugin(std::make_unique<FxPlugin>()) {
     SetLogCallback(printLog);
     FxPluginTestAccess::useClock(*plugin, driverClock);
+}
+
+PersonFrameDriver::PersonFrameDriver(FrameAnalysisFactory analysis) : PersonFrameDriver() {
+    FxPluginTestAccess::analyseWith(*plugin, std::move(analysis));
 }
 
 PersonFrameDriver::~PersonFrameDriver() {
@@ -87,9 +98,13 @@ bool PersonFrameDriver::frame(double seconds) {
 }
 
 bool PersonFrameDriver::framesUntilPerson(int maxFrames) {
+    return framesUntil(maxFrames, [this] { return subject().info().hasPerson; });
+}
+
+bool PersonFrameDriver::framesUntil(int maxFrames, const std::function<bool()>& done) {
     for (int i = 0; i < maxFrames; ++i) {
         if (!frame()) return false;
-        if (subject().info().hasPerson) return true;
+        if (done()) return true;
         // The worker runs in real time; give it the CPU the frames would take.
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }

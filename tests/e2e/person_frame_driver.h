@@ -4,6 +4,7 @@
 // One driver at a time: the clock is process-wide.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@ namespace fx::e2e {
 class PersonFrameDriver {
 public:
     PersonFrameDriver();
+    // The plugin's analyser runs `analysis` on its worker in place of its own.
+    explicit PersonFrameDriver(FrameAnalysisFactory analysis);
     ~PersonFrameDriver();
     PersonFrameDriver(const PersonFrameDriver&) = delete;
     PersonFrameDriver& operator=(const PersonFrameDriver&) = delete;
@@ -27,8 +30,10 @@ public:
     bool setParameter(FFUInt32 index, float value);
     // One frame, the clock `seconds` on (0 holds it, which also holds back new captures).
     bool frame(double seconds = 1.0 / 60.0);
-    // Frames with a short sleep after each, until the look is handed a person
-    // found by the analysis. False when none arrives within maxFrames.
+    // Frames with a short sleep after each, until `done` holds after one. False
+    // when a frame fails or `done` never holds within maxFrames.
+    bool framesUntil(int maxFrames, const std::function<bool()>& done);
+    // Until the look is handed a person found by the analysis.
     bool framesUntilPerson(int maxFrames);
 
     const Subject& subject() const;

@@ -1,31 +1,19 @@
-// Our engine against LiteRT.js on the same inputs. The inputs and reference
-// outputs come from tests/reference/run.sh; without them these tests skip,
-// and fail under CI.
+// Our engine against LiteRT.js on the same inputs, from tests/reference/run.sh.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "nn/model.h"
 #include "nn/net.h"
+#include "tests/reference/reference_data.h"
 
 namespace {
 
-const std::string kDataDir = std::string(ORBFX_BUILD_DIR) + "/reference/";
-
-// The whole file as floats when it holds exactly `count` of them, else empty.
-std::vector<float> readFloats(const std::string& name, size_t count) {
-    std::vector<float> v(count);
-    FILE* f = std::fopen((kDataDir + name).c_str(), "rb");
-    if (!f) return {};
-    const bool ok = std::fread(v.data(), sizeof(float), count, f) == count && std::fgetc(f) == EOF;
-    std::fclose(f);
-    return ok ? v : std::vector<float>{};
-}
+using fx::test::readReferenceFloats;
 
 size_t elements(const fx::TensorShape& s) { return size_t(s.n) * s.h * s.w * s.c; }
 
@@ -37,26 +25,12 @@ struct Reference {
 bool readReference(const fx::Net& net, const std::string& name, const char* firstSuffix, const char* secondSuffix,
                    Reference& ref) {
     const auto& shapes = net.shapes();
-    ref.input = readFloats(name + ".in.f32", elements(shapes[size_t(net.inputIndex())]));
-    ref.first = readFloats(name + firstSuffix, elements(shapes[size_t(net.outputIndex())]));
-    if (secondSuffix) ref.second = readFloats(name + secondSuffix, elements(shapes[size_t(net.output2Index())]));
+    ref.input = readReferenceFloats(name + ".in.f32", elements(shapes[size_t(net.inputIndex())]));
+    ref.first = readReferenceFloats(name + firstSuffix, elements(shapes[size_t(net.outputIndex())]));
+    if (secondSuffix)
+        ref.second = readReferenceFloats(name + secondSuffix, elements(shapes[size_t(net.output2Index())]));
     return !ref.input.empty() && !ref.first.empty() && (!secondSuffix || !ref.second.empty());
 }
-
-std::string missing(const std::string& name) {
-    return "reference files for '" + name + "' missing in " + kDataDir + "; run tests/reference/run.sh first";
-}
-
-// Under CI the comparison must not vanish quietly: missing references fail there.
-bool underCi() {
-    const char* ci = std::getenv("CI");
-    return ci && std::string(ci) == "true";
-}
-#define SKIP_OR_FAIL_MISSING(name)                      \
-    do {                                               \
-        if (underCi()) FAIL() << missing(name);        \
-        GTEST_SKIP() << missing(name);                 \
-    } while (0)
 
 void runOn(fx::Net& net, const std::vector<float>& input) {
     std::copy(input.begin(), input.end(), net.input());

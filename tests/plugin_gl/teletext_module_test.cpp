@@ -3,6 +3,7 @@
 #include "tests/plugin_gl/module_fixture.h"
 
 #include "host/gl_state_check.h"
+#include "host/picture_io.h"
 #include "host/pixel_ops.h"
 
 #include <chrono>
@@ -211,6 +212,37 @@ TEST_F(TeletextModule, GlStateIsBackAtDefaultsAfterInitAndEveryFrame) {
     const Tone half = {(kYellow.r * f + grey128) / 2 / f, (kYellow.g * f + grey128) / 2 / f,
                        (kYellow.b * f + grey128) / 2 / f};
     EXPECT_TRUE(pixelIs(plugin->readOutput(), w, h, 3, 3, half));
+}
+
+// Frames of the person analysis touch more of the host's state than the look's:
+// readbacks into pack buffers with their own alignment, read framebuffers,
+// fences, mask uploads. None of it may show after any frame.
+TEST_F(TeletextModule, GlStateIsBackAtDefaultsAfterAnalysedFrames) {
+    int w = 0, h = 0;
+    std::vector<uint8_t> astronaut;
+    ASSERT_TRUE(fx::readPicture(ORBFX_SOURCE_DIR "/samples/astronaut.png", w, h, astronaut));
+    std::string error;
+    ASSERT_TRUE(plugin->instantiate(w, h, error)) << error;
+    ASSERT_TRUE(plugin->setParameter(fx::PluginPerson, 1.f));  // "AI Person"
+    ASSERT_TRUE(plugin->setInput(w, h, astronaut.data()));
+    auto frame = [&] {
+        if (!plugin->processFrame()) return ::testing::AssertionFailure() << "frame failed";
+        if (const GLenum e = glGetError(); e != GL_NO_ERROR) return ::testing::AssertionFailure() << "GL error " << e;
+        if (!plugin->stateDifferences().empty()) return ::testing::AssertionFailure() << plugin->stateDifferences()[0];
+        return ::testing::AssertionSuccess();
+    };
+    ASSERT_TRUE(frame()) << "first frame";
+    // No mask before the first result; the person's new colours show that one
+    // was captured, read back, handed over, analysed and uploaded.
+    const std::vector<uint8_t> before = plugin->readOutput();
+    int frames = 1, analysedFrom = 0;
+    // Hang guard only; the module's clock is real time, so pace the frames.
+    for (; frames < 5000 && (!analysedFrom || frames < analysedFrom + 60); ++frames) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        ASSERT_TRUE(frame()) << "frame " << frames;
+        if (!analysedFrom && plugin->readOutput() != before) analysedFrom = frames;
+    }
+    EXPECT_NE(analysedFrom, 0) << "no analysis result reached the look in " << frames << " frames";
 }
 
 TEST_F(TeletextModule, FramesFailWithoutUsableInputOrViewport) {

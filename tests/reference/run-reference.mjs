@@ -1,6 +1,7 @@
 // Runs the three source networks in LiteRT.js (the TensorFlow Lite runtime built
 // for WebAssembly, with XNNPACK, single-threaded) on the .f32 inputs that
-// reference-inputs wrote, and writes their outputs beside them.
+// reference-inputs wrote, and on the face crop that reference-face-crop wrote
+// when it is there, and writes their outputs beside them.
 //
 // node run-reference.mjs INSTALL_DIR DATA_DIR            write the reference outputs
 // node run-reference.mjs INSTALL_DIR DATA_DIR --runs N   also time N runs per network
@@ -29,6 +30,8 @@ const networks = [
     name: 'face', pkg: '@mediapipe/face_detection', file: 'face_detection_short_range.tflite',
     sha256: '3bc182eb9f33925d9e58b5c8d59308a760f4adea8f282370e428c51212c26633',
     shape: [1, 128, 128, 3], outputs: ['regressors', 'classificators'],
+    // Written by reference-face-crop, which needs GL; run when it is there.
+    optionalInputs: ['face_crop'],
   },
 ];
 
@@ -73,31 +76,41 @@ for (const net of networks) {
   const sha = crypto.createHash('sha256').update(bytes).digest('hex');
   if (sha !== net.sha256) fail(`${net.file}: sha256 ${sha}, expected ${net.sha256}`);
 
-  const inputPath = path.join(dataDir, `${net.name}.in.f32`);
-  const count = net.shape.reduce((a, b) => a * b, 1);
-  if (!fs.existsSync(inputPath)) fail(`${inputPath} missing; run reference-inputs first`);
-  const raw = fs.readFileSync(inputPath);
-  if (raw.length !== count * 4) fail(`${inputPath}: ${raw.length} bytes, expected ${count * 4}`);
-  const input = new Float32Array(raw.buffer.slice(raw.byteOffset, raw.byteOffset + raw.length));
-
   const model = await litert.loadAndCompile(new Uint8Array(bytes), { accelerator: 'wasm' });
   const names = model.getOutputDetails().map((d) => d.name);
-  const tensor = new litert.Tensor(input, net.shape);
+  // Multi-output files are matched by name; a single output is just 'out'.
+  if (names.length !== net.outputs.length) fail(`${net.file}: ${names.length} outputs, expected ${net.outputs.length}`);
+  const readInput = (name) => {
+    const inputPath = path.join(dataDir, `${name}.in.f32`);
+    const count = net.shape.reduce((a, b) => a * b, 1);
+    const raw = fs.readFileSync(inputPath);
+    if (raw.length !== count * 4) fail(`${inputPath}: ${raw.length} bytes, expected ${count * 4}`);
+    return new litert.Tensor(new Float32Array(raw.buffer.slice(raw.byteOffset, raw.byteOffset + raw.length)), net.shape);
+  };
+  const writeOutputs = async (name, tensor) => {
+    const outs = await model.run([tensor]);
+    const arrays = outs.map((t) => t.toTypedArray().slice());
+    outs.forEach((t) => t.delete());
+    names.forEach((outName, i) => {
+      const suffix = names.length === 1 ? 'out' : outName;
+      if (!net.outputs.includes(suffix)) fail(`${net.file}: unexpected output '${outName}'`);
+      fs.writeFileSync(path.join(dataDir, `${name}.${suffix}.f32`), Buffer.from(arrays[i].buffer));
+    });
+  };
+
+  if (!fs.existsSync(path.join(dataDir, `${net.name}.in.f32`))) fail(`${net.name}.in.f32 missing; run reference-inputs first`);
+  const tensor = readInput(net.name);
+  await writeOutputs(net.name, tensor);
+  for (const name of net.optionalInputs ?? []) {
+    if (!fs.existsSync(path.join(dataDir, `${name}.in.f32`))) continue;
+    const extra = readInput(name);
+    await writeOutputs(name, extra);
+    extra.delete();
+  }
   const run = async () => {
     const outs = await model.run([tensor]);
     outs.forEach((t) => t.delete());
   };
-
-  const outs = await model.run([tensor]);
-  const arrays = outs.map((t) => t.toTypedArray().slice());
-  outs.forEach((t) => t.delete());
-  // Multi-output files are matched by name; a single output is just 'out'.
-  if (names.length !== net.outputs.length) fail(`${net.file}: ${names.length} outputs, expected ${net.outputs.length}`);
-  names.forEach((name, i) => {
-    const suffix = names.length === 1 ? 'out' : name;
-    if (!net.outputs.includes(suffix)) fail(`${net.file}: unexpected output '${name}'`);
-    fs.writeFileSync(path.join(dataDir, `${net.name}.${suffix}.f32`), Buffer.from(arrays[i].buffer));
-  });
 
   if (runs > 0) {
     for (let i = 0; i < 3; ++i) await run();  // warm-up

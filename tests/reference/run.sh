@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Writes the reference inputs and the LiteRT.js reference outputs into
-# BUILD/reference for the network comparison tests (tests/models).
+# BUILD/reference for the network comparison tests (tests/models) and, when
+# reference-face-crop is built, the face stage's (tests/face).
 # Usage: tests/reference/run.sh [BUILD_DIR] [--runs N]
 # Needs node and npm; installs the pinned packages from package-lock.json into
 # BUILD/reference/node (once, again when the lockfile changes).
@@ -23,6 +24,12 @@ data="$build/reference"
 modules="$data/node"
 mkdir -p "$modules"
 "$build/reference-inputs" "$root/samples/astronaut.png" "$data"
+if [ -x "$build/reference-face-crop" ]; then
+    "$build/reference-face-crop" "$root/samples/astronaut.png" "$data"
+else
+    rm -f "$data/face_crop."*
+    echo "run-reference: $build/reference-face-crop not built: no face stage reference" >&2
+fi
 
 if ! cmp -s "$here/package-lock.json" "$modules/package-lock.json" || [ ! -d "$modules/node_modules" ]; then
     cp "$here/package.json" "$here/package-lock.json" "$modules/"
