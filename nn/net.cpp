@@ -83,7 +83,7 @@ void Net::run() {
 void Net::runStep(size_t index) {
     const NetStep& s = steps_[index];
     FusedSteps then{};
-    then.storeConvResult = (s.stored & 1u) != 0;
+    then.storeHead = (s.stored & 1u) != 0;
     int32_t value = ops_[s.first].op.out;
     for (size_t i = 1; i < s.count; ++i) {
         const ModelOp& m = ops_[s.first + i].op;
@@ -126,7 +126,7 @@ void Net::runOp(size_t index, const FusedSteps& then) {
         break;
     case Add:
     case Mul:
-        binaryOp(m.kind, m.activation, a, b, out);
+        binaryOp(m.kind, m.activation, a, b, out, then);
         break;
     case GlobalMean:
         globalMean(a, out);

@@ -8,13 +8,15 @@
 namespace fx {
 namespace {
 
+bool isBinary(int32_t kind) { return kind == Add || kind == Mul; }
+
 // Whether `op` can take the running value `value` (a tensor of `count`
-// elements) on inside a convolution reading `convInput`: it reads the value
-// at the same index it writes, every other input is full size, and it does not
-// overwrite what the convolution still reads around each pixel.
-bool canFuse(const Model& model, const ModelOp& op, int32_t value, size_t count, int32_t convInput) {
+// elements) on inside `head`: it reads the value at the same index it writes,
+// every other input is full size, and it does not overwrite what the head
+// still reads (a convolution reads around each pixel).
+bool canFuse(const Model& model, const ModelOp& op, int32_t value, size_t count, const ModelOp& head) {
     auto sized = [&](int32_t t) { return elementCount(model.shapes[t]) == count; };
-    if (op.out == convInput || !sized(op.out)) return false;
+    if (op.out == head.in0 || (isBinary(head.kind) && op.out == head.in1) || !sized(op.out)) return false;
     switch (op.kind) {
     case HardSwish:
     case Relu:
@@ -53,11 +55,11 @@ std::vector<NetStep> planSteps(const Model& model) {
     for (size_t i = 0; i < n;) {
         const ModelOp& head = model.ops[i];
         size_t count = 1;
-        if (head.kind == Conv || head.kind == DepthwiseConv) {
+        if (head.kind == Conv || head.kind == DepthwiseConv || isBinary(head.kind)) {
             const size_t values = elementCount(model.shapes[head.out]);
             int32_t value = head.out;
             while (count <= kMaxFusedSteps && i + count < n &&
-                   canFuse(model, model.ops[i + count], value, values, head.in0))
+                   canFuse(model, model.ops[i + count], value, values, head))
                 value = model.ops[i + count++].out;
         }
         // Each fused op reads the one before it once; a second read anywhere means store.

@@ -1,6 +1,6 @@
-// The calls Net::run makes: a Conv or DepthwiseConv together with the
-// element-wise ops right after it that carry its result on (each reading the
-// one before, nn/ops/fused_steps.h), or any other op alone. Ops keep their
+// The calls Net::run makes: a Conv, DepthwiseConv, Add or Mul together with
+// the element-wise ops right after it that carry its result on (each reading
+// the one before, nn/ops/fused_steps.h), or any other op alone. Ops keep their
 // table order and every value gets the same bits; what goes away are the
 // passes over memory between them, and the stores of results that no other
 // op reads (their tensors then keep older contents).

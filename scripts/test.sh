@@ -29,6 +29,7 @@ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBFX_BENC
   -DCMAKE_CXX_FLAGS="-fsanitize=thread" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
   -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=thread"
 cmake --build build-tsan -j"$(nproc)" --target threaded_tests test_analysis
+ln -sfn "$PWD/build/reference" build-tsan/reference
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/sanitizers/tsan.supp"
 ctest --test-dir build-tsan -L ':threads$' --output-on-failure -j"$(nproc)"
 ctest --test-dir build-tsan -R '^SubjectGl\.' --output-on-failure -j"$(nproc)"

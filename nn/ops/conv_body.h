@@ -79,7 +79,7 @@ ORBFX_INLINE void combineTile(const FusedStep& f, ptrdiff_t at, int stride, type
 template <class V, int T, int P, bool Tail>
 ORBFX_INLINE void storeTile(const ConvArgs& a, float* o, int stride, typename V::T (&acc)[P][T], int tailLanes) {
     activateTile<V, T, P, Tail>(a.activation, acc);
-    if (a.then.count == 0 || a.then.storeConvResult) storeTileTo<V, T, P, Tail>(o, stride, acc, tailLanes);
+    if (a.then.count == 0 || a.then.storeHead) storeTileTo<V, T, P, Tail>(o, stride, acc, tailLanes);
     const ptrdiff_t at = o - a.out.data;
     const typename V::T zero = V::set1(0.0f);
     for (int s = 0; s < a.then.count; ++s) {

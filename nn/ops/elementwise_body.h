@@ -172,49 +172,103 @@ void mapKind(int32_t kind, const float* in, float* out, size_t n) {
     }
 }
 
-// out = a op b over `pixels` rows of c values; an input that is not full is a
-// per-channel vector read at the channel index.
+// A float, or a GCC vector of N floats, at p.
+template <class T>
+T loadAs(const float* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+template <class T>
+void storeAs(float* p, T v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+template <int N>
+struct LaneType {
+    typedef typename Lanes<N>::T T;
+};
+
+template <>
+struct LaneType<1> {
+    typedef float T;
+};
+
+// act 1: Relu; act 2: Relu6; others: unchanged.
+template <class T>
+T activateAs(int32_t act, T v) {
+    if (act == ActRelu) return ReluFn::apply(v, T{});
+    if (act == ActRelu6) return Relu6Fn::apply(v, T{});
+    return v;
+}
+
+// Stores the values of elements at, at + 1, ... (one per lane of T) unless
+// only the fused steps read them, then carries them through those steps
+// (nn/ops/fused_steps.h). Add and Mul keep their operand order.
+template <class T>
+void storeThroughSteps(const FusedSteps& then, float* out, size_t at, T v) {
+    if (then.count == 0 || then.storeHead) storeAs(out + at, v);
+    for (int s = 0; s < then.count; ++s) {
+        const FusedStep& f = then.step[s];
+        switch (f.kind) {
+        case Add:
+        case Mul: {
+            const T b = loadAs<T>(f.other + at);
+            const T x = f.valueFirst ? v : b, y = f.valueFirst ? b : v;
+            v = activateAs(f.activation, f.kind == Add ? x + y : x * y);
+            break;
+        }
+        case HardSwish:
+            v = HardSwishFn::apply(v, T{});
+            break;
+        default:
+            v = activateAs(f.kind == Relu ? ActRelu : ActRelu6, v);
+            break;
+        }
+        if (f.out) storeAs(f.out + at, v);
+    }
+}
+
+// out = act(a op b) over `pixels` rows of c values, then the fused steps; an
+// input that is not full is a per-channel vector read at the channel index.
 template <int W, bool FullA, bool FullB, bool Multiply>
-void combineRows(const float* a, const float* b, float* out, size_t pixels, size_t c) {
+void combineRows(int32_t act, const float* a, const float* b, float* out, size_t pixels, size_t c,
+                 const FusedSteps& then) {
     for (size_t p = 0; p < pixels; ++p) {
         const size_t row = p * c;
         const float* ra = FullA ? a + row : a;
         const float* rb = FullB ? b + row : b;
-        float* ro = out + row;
         auto step = [&](auto width, size_t ch) {
-            constexpr int N = decltype(width)::value;
-            if constexpr (N == 1) {
-                ro[ch] = Multiply ? ra[ch] * rb[ch] : ra[ch] + rb[ch];
-            } else {
-                typedef Lanes<N> L;
-                const typename L::T x = L::load(ra + ch), y = L::load(rb + ch);
-                L::store(ro + ch, Multiply ? x * y : x + y);
-            }
+            typedef typename LaneType<decltype(width)::value>::T T;
+            const T x = loadAs<T>(ra + ch), y = loadAs<T>(rb + ch);
+            storeThroughSteps(then, out, row + ch, activateAs(act, Multiply ? x * y : x + y));
         };
         eachVector<W>(0, c, step);
     }
 }
 
 template <int W, bool Multiply>
-void combineWith(const float* a, bool fullA, const float* b, bool fullB, float* out, size_t pixels, size_t c) {
+void combineWith(int32_t act, const float* a, bool fullA, const float* b, bool fullB, float* out, size_t pixels,
+                 size_t c, const FusedSteps& then) {
     if (fullA && fullB)
-        combineRows<W, true, true, Multiply>(a, b, out, 1, pixels * c);
+        combineRows<W, true, true, Multiply>(act, a, b, out, 1, pixels * c, then);
     else if (fullA)
-        combineRows<W, true, false, Multiply>(a, b, out, pixels, c);
+        combineRows<W, true, false, Multiply>(act, a, b, out, pixels, c, then);
     else if (fullB)
-        combineRows<W, false, true, Multiply>(a, b, out, pixels, c);
+        combineRows<W, false, true, Multiply>(act, a, b, out, pixels, c, then);
     else
-        combineRows<W, false, false, Multiply>(a, b, out, pixels, c);
+        combineRows<W, false, false, Multiply>(act, a, b, out, pixels, c, then);
 }
 
 // Add or Mul of `pixels` rows of c channels.
 template <int W>
-void combineKind(int32_t kind, const float* a, bool fullA, const float* b, bool fullB, float* out, size_t pixels,
-                 size_t c) {
+void combineKind(int32_t kind, int32_t act, const float* a, bool fullA, const float* b, bool fullB, float* out,
+                 size_t pixels, size_t c, const FusedSteps& then) {
     if (kind == Mul)
-        combineWith<W, true>(a, fullA, b, fullB, out, pixels, c);
+        combineWith<W, true>(act, a, fullA, b, fullB, out, pixels, c, then);
     else
-        combineWith<W, false>(a, fullA, b, fullB, out, pixels, c);
+        combineWith<W, false>(act, a, fullA, b, fullB, out, pixels, c, then);
 }
 
 // Per-channel sums over `pixels` rows of c values, each channel in pixel order.

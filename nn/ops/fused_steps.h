@@ -1,5 +1,5 @@
-// Element-wise ops that directly follow a Conv or DepthwiseConv and carry its
-// result on. The convolution applies them to each block of results while it
+// Element-wise ops that directly follow a Conv, DepthwiseConv, Add or Mul and
+// carry its result on. That op applies them to each block of results while it
 // is still in registers, instead of each op reading and writing whole tensors
 // in memory afterwards. Every value stored gets the bits the ops would give
 // one by one; a value that no other op reads is not stored at all.
@@ -20,7 +20,7 @@ constexpr int kMaxFusedSteps = 2;
 
 struct FusedSteps {
     int count;
-    bool storeConvResult;  // with count > 0; false: only carried on
+    bool storeHead;  // the fusing op's own result; with count > 0, false: only carried on
     FusedStep step[kMaxFusedSteps];
 };
 

@@ -33,9 +33,10 @@ struct KernelTable {
     void (*depthwiseConv)(const ConvArgs&);
     // HardSwish, Relu, Relu6 or Sigmoid of n values (in may equal out); other kinds do nothing.
     void (*map)(int32_t kind, const float* in, float* out, size_t n);
-    // Add or Mul over `pixels` rows of c values; an input that is not full is one row.
-    void (*combine)(int32_t kind, const float* a, bool fullA, const float* b, bool fullB, float* out, size_t pixels,
-                    size_t c);
+    // act(a op b) for Add or Mul over `pixels` rows of c values, then the fused
+    // steps; an input that is not full is one row.
+    void (*combine)(int32_t kind, int32_t act, const float* a, bool fullA, const float* b, bool fullB, float* out,
+                    size_t pixels, size_t c, const FusedSteps& then);
     // Per-channel sums over `pixels` rows of c values.
     void (*sumPixels)(const float* in, size_t pixels, int c, float* sum);
     // `count` output pixels of c channels blended from two source rows.

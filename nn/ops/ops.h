@@ -45,7 +45,8 @@ void transposedConvolve(const TransposedConvParams& p, const float* weights, con
 void unaryOp(int32_t kind, TensorIn in, TensorOut out);
 
 // kind Add or Mul. An input whose count differs from the output's is a per-channel vector.
-void binaryOp(int32_t kind, int32_t activation, TensorIn a, TensorIn b, TensorOut out);
+void binaryOp(int32_t kind, int32_t activation, TensorIn a, TensorIn b, TensorOut out,
+              const FusedSteps& then = FusedSteps{});
 
 void globalMean(TensorIn in, TensorOut out);
 

@@ -51,13 +51,15 @@ void expectStepsMatchOpByOp(const Model& model, uint32_t seed) {
 //   3 Relu6 t3 -> t4 alone: a step takes at most two fused ops;
 //   4 DepthwiseConv t4 -> t5, 5 Mul(t5, gate t6) -> t7: a per-channel input does not fuse;
 //   6 Conv 1x1 t7 -> t8, 7 HardSwish t8 -> t7: it would overwrite the conv's input;
-//   8 DepthwiseConv t7 -> t9, 9 Add(t4, t9) -> t10 (the output): fuses with
-//     the value as the right operand.
+//   8 DepthwiseConv t7 -> t9, 9 Add(t4, t9) -> t10: fuses with the value as
+//     the right operand;
+//   10 Mul(t4, gate t6) -> t11, 11 Add(t11, t10) -> t12, 12 Relu -> t13 (the
+//     output): a per-channel Mul takes the two after it.
 struct StepModel {
-    TensorShape shapes[11] = {shape(5, 6, 2), shape(5, 6, 3), shape(5, 6, 3), shape(5, 6, 3),
-                              shape(5, 6, 3), shape(5, 6, 3), shape(1, 1, 3), shape(5, 6, 3),
-                              shape(5, 6, 3), shape(5, 6, 3), shape(5, 6, 3)};
-    ModelOp ops[10] = {
+    TensorShape shapes[14] = {shape(5, 6, 2), shape(5, 6, 3), shape(5, 6, 3), shape(5, 6, 3), shape(5, 6, 3),
+                              shape(5, 6, 3), shape(1, 1, 3), shape(5, 6, 3), shape(5, 6, 3), shape(5, 6, 3),
+                              shape(5, 6, 3), shape(5, 6, 3), shape(5, 6, 3), shape(5, 6, 3)};
+    ModelOp ops[13] = {
         windowOp(Conv, 0, 1, window(3, 1), 0, 54),
         oneInputOp(Relu, 1, 2),
         twoInputOp(Add, 2, 1, 3),
@@ -68,9 +70,12 @@ struct StepModel {
         oneInputOp(HardSwish, 8, 7),
         windowOp(DepthwiseConv, 7, 9, window(3, 1), 99, 126),
         twoInputOp(Add, 4, 9, 10, ActRelu),
+        twoInputOp(Mul, 4, 6, 11),
+        twoInputOp(Add, 11, 10, 12),
+        oneInputOp(Relu, 12, 13),
     };
     uint16_t weights[129];
-    Model model{shapes, 11, ops, 10, weights, 129, 0, 10, -1, 1};
+    Model model{shapes, 14, ops, 13, weights, 129, 0, 13, -1, 1};
 
     StepModel() {
         // Small binary16 values of both signs: 0x3000 is 0.125; every fourth one negative.
@@ -80,8 +85,8 @@ struct StepModel {
 
 TEST(NetSteps, FusesElementwiseChainsAfterConvolutions) {
     StepModel m;
-    const std::vector<NetStep> expected = {{0, 3, 0b101}, {3, 1, 1}, {4, 1, 1}, {5, 1, 1},
-                                           {6, 1, 1},     {7, 1, 1}, {8, 2, 0b10}};
+    const std::vector<NetStep> expected = {{0, 3, 0b101}, {3, 1, 1}, {4, 1, 1},    {5, 1, 1},
+                                           {6, 1, 1},     {7, 1, 1}, {8, 2, 0b10}, {10, 3, 0b100}};
     EXPECT_EQ(planSteps(m.model), expected);
     expectStepsMatchOpByOp(m.model, 5);
 }
