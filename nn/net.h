@@ -8,6 +8,7 @@
 #include "nn/model.h"
 #include "nn/net_steps.h"
 #include "nn/ops/fused_steps.h"
+#include "nn/tensor_buffer.h"
 
 namespace fx {
 
@@ -39,8 +40,8 @@ public:
     void runOp(size_t index) { runOp(index, FusedSteps{}); }
 
     const std::vector<TensorShape>& shapes() const { return shapes_; }
-    const std::vector<std::vector<float>>& tensors() const { return tensors_; }
-    std::vector<std::vector<float>>& tensors() { return tensors_; }
+    const std::vector<TensorBuffer>& tensors() const { return tensors_; }
+    std::vector<TensorBuffer>& tensors() { return tensors_; }
     const std::vector<NetOp>& ops() const { return ops_; }
     const std::vector<NetStep>& steps() const { return steps_; }
     int32_t inputIndex() const { return inputIndex_; }
@@ -53,7 +54,7 @@ private:
     void runOp(size_t index, const FusedSteps& then);
 
     std::vector<TensorShape> shapes_;
-    std::vector<std::vector<float>> tensors_;
+    std::vector<TensorBuffer> tensors_;
     std::vector<NetOp> ops_;
     std::vector<NetStep> steps_;
     int32_t inputIndex_ = 0;

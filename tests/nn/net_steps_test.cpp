@@ -39,7 +39,8 @@ void expectStepsMatchOpByOp(const Model& model, uint32_t seed) {
             for (size_t k = 0; k < s.count; ++k) {
                 if (!(s.stored >> k & 1u)) continue;
                 const int32_t t = fused.ops()[s.first + k].op.out;
-                EXPECT_TRUE(sameBits(fused.tensors()[t], alone.tensors()[t]))
+                const TensorBuffer &a = fused.tensors()[t], &b = alone.tensors()[t];
+                EXPECT_TRUE(a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0)
                     << kernelPathName(path) << " op " << s.first + k << " tensor " << t;
             }
     }

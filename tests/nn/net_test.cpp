@@ -151,7 +151,8 @@ TEST(NetRun, SkipsUnknownKindsAndRunsTheGraph) {
         ASSERT_TRUE(net.load(s.model)) << kind;
         std::fill(net.tensors()[3].begin(), net.tensors()[3].end(), 42.0f);
         net.run();
-        EXPECT_EQ(net.tensors()[3], std::vector<float>(5, 42.0f)) << kind;
+        EXPECT_EQ(std::vector<float>(net.tensors()[3].begin(), net.tensors()[3].end()), std::vector<float>(5, 42.0f))
+            << kind;
     }
     SmallModel s;
     Net net;
