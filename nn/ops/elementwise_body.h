@@ -58,18 +58,13 @@ __attribute__((always_inline)) inline F expOf(F x) {
     const D kd = d * 0x1.71547652b82fep0 + shift;
     const D k = kd - shift;
     const D r = (d - k * 0x1.62e42fefa3800p-1) - k * 0x1.ef35793c76730p-45;  // ln2 in two parts, k ln2hi exact
-    D p = D{} + 1.0 / 39916800.0;
-    p = p * r + 1.0 / 3628800.0;
-    p = p * r + 1.0 / 362880.0;
-    p = p * r + 1.0 / 40320.0;
-    p = p * r + 1.0 / 5040.0;
-    p = p * r + 1.0 / 720.0;
-    p = p * r + 1.0 / 120.0;
-    p = p * r + 1.0 / 24.0;
-    p = p * r + 1.0 / 6.0;
-    p = p * r + 0.5;
-    p = p * r + 1.0;
-    p = p * r + 1.0;
+    // Estrin's scheme: pairs, then powers r^2, r^4, r^8, so the chain of
+    // dependent operations is a third of Horner's.
+    const D r2 = r * r, r4 = r2 * r2, r8 = r4 * r4;
+    const D p01 = r + 1.0, p23 = r * (1.0 / 6.0) + 0.5, p45 = r * (1.0 / 120.0) + 1.0 / 24.0;
+    const D p67 = r * (1.0 / 5040.0) + 1.0 / 720.0, p89 = r * (1.0 / 362880.0) + 1.0 / 40320.0;
+    const D p1011 = r * (1.0 / 39916800.0) + 1.0 / 3628800.0;
+    const D p = ((p01 + p23 * r2) + (p45 + p67 * r2) * r4) + (p89 + p1011 * r2) * r8;
     U scaleBits;
     std::memcpy(&scaleBits, &kd, sizeof kd);
     scaleBits = (scaleBits + 1023u) << 52;
