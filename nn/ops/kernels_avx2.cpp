@@ -3,12 +3,13 @@
 #include "nn/ops/conv_body.h"
 #include "nn/ops/elementwise_body.h"
 #include "nn/ops/mul_add_chains.h"
+#include "nn/ops/transposed_dots_body.h"
 #include "nn/simd/vec8_avx2.h"
 
 namespace fx {
 
 extern const KernelTable kAvx2Kernels = {convolveWith<Vec8Avx2>,      depthwiseConvolveWith<Vec8Avx2>, mapKind<8>,
-                                  combineKind<8>,        sumPixels<8>, bilinearRow<8>,
+                                  combineKind<8>,        sumPixels<8>, bilinearRow<8>, transposedDots<8>,
                                   runChains<Vec8Avx2, true>, runChains<Vec8Avx2, false>};
 
 }  // namespace fx

@@ -3,12 +3,13 @@
 #include "nn/ops/conv_body.h"
 #include "nn/ops/elementwise_body.h"
 #include "nn/ops/mul_add_chains.h"
+#include "nn/ops/transposed_dots_body.h"
 #include "nn/simd/vec16_avx512.h"
 
 namespace fx {
 
 extern const KernelTable kAvx512Kernels = {convolveWith<Vec16Avx512>,      depthwiseConvolveWith<Vec16Avx512>, mapKind<16>,
-                                  combineKind<16>,        sumPixels<16>, bilinearRow<16>,
+                                  combineKind<16>,        sumPixels<16>, bilinearRow<16>, transposedDots<16>,
                                   runChains<Vec16Avx512, true>, runChains<Vec16Avx512, false>};
 
 }  // namespace fx

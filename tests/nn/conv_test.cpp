@@ -214,15 +214,22 @@ TEST(TransposedConv, MatchesReference) {
         {5, 6, 7, 11, 13, 3, 3, 3, 2, 2},          // overlapping taps, odd sizes, Cin not a multiple of 4
         {4, 4, 4, 7, 7, 2, 3, 3, 2, 2},            // output smaller than the full scatter: cropped padding
         {5, 13, 7, 10, 26, 3, 2, 2, 2, 2},         // non-overlapping tiles, three channels, a row not a block multiple
+        {3, 21, 32, 6, 42, 2, 2, 2, 2, 2},         // two blocks of 16 channels, eight weight rows, a pixel tail
+        {4, 19, 16, 9, 39, 3, 3, 3, 2, 2},         // overlapping taps with 16 channels: 27 rows, groups of 4 and 1
     };
-    for (const TransposedCase& c : cases) {
-        const Weights op{randomValues(size_t(c.cout) * c.kh * c.kw * c.cin, 5), randomValues(c.cout, 6)};
-        const std::vector<float> in = randomValues(size_t(c.inH) * c.inW * c.cin, 4);
-        std::vector<float> out(size_t(c.outH) * c.outW * c.cout, -99.0f);
-        transposedConvolve(TransposedConvParams{c.kh, c.kw, c.sH, c.sW}, op.weights.data(), op.bias.data(),
-                           TensorIn{in.data(), shape(c.inH, c.inW, c.cin)},
-                           TensorOut{out.data(), shape(c.outH, c.outW, c.cout)});
-        EXPECT_TRUE(sameBits(out, referenceTransposed(op, c, in))) << c.inH << "x" << c.inW;
+    PathGuard guard;
+    for (KernelPath path : availablePaths()) {
+        setKernelPath(path);
+        for (const TransposedCase& c : cases) {
+            const Weights op{randomValues(size_t(c.cout) * c.kh * c.kw * c.cin, 5), randomValues(c.cout, 6)};
+            const std::vector<float> in = randomValues(size_t(c.inH) * c.inW * c.cin, 4);
+            std::vector<float> out(size_t(c.outH) * c.outW * c.cout, -99.0f);
+            transposedConvolve(TransposedConvParams{c.kh, c.kw, c.sH, c.sW}, op.weights.data(), op.bias.data(),
+                               TensorIn{in.data(), shape(c.inH, c.inW, c.cin)},
+                               TensorOut{out.data(), shape(c.outH, c.outW, c.cout)});
+            EXPECT_TRUE(sameBits(out, referenceTransposed(op, c, in)))
+                << kernelPathName(path) << " " << c.inH << "x" << c.inW << "x" << c.cin;
+        }
     }
 }
 
