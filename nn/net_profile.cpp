@@ -6,6 +6,7 @@
 
 #include "nn/kernel_path.h"
 #include "nn/net_stats.h"
+#include "nn/tensor.h"
 
 namespace fx {
 namespace {
@@ -54,6 +55,10 @@ std::vector<ProfileRow> groupRows(const Net& net, const std::vector<double>& ste
         for (size_t i = step.first; i < step.first + step.count; ++i) {
             r.flops += 2 * opMultiplyAdds(net, i);
             r.bytes += opBytes(net, i);
+            if (i + 1 == step.first + step.count) continue;
+            // The next op takes this result from registers; unless stored it never reaches memory.
+            const uint64_t result = elementCount(net.shapes()[net.ops()[i].op.out]) * sizeof(float);
+            r.bytes -= (step.stored >> (i - step.first) & 1u) ? result : 2 * result;
         }
         total += stepMs[s];
     }

@@ -33,7 +33,7 @@ TEST(NetProfile, GroupsByKindAndShapeWithWorkAndShare) {
     EXPECT_DOUBLE_EQ(kinds[0].ms, 1.5);
     EXPECT_DOUBLE_EQ(kinds[0].share, 0.75);
     EXPECT_EQ(kinds[0].flops, 2u * 16 * 3 * 9 * 2);
-    EXPECT_EQ(kinds[0].bytes, (32u + 48 + 54 + 3 + 48 + 48) * 4);
+    EXPECT_EQ(kinds[0].bytes, (32u + 54 + 3 + 48) * 4);  // the conv's result stays in registers
     EXPECT_EQ(kinds[1].label, "Relu");
     EXPECT_EQ(kinds[1].flops, 0u);
     EXPECT_EQ(kinds[1].bytes, (48u + 48) * 4);
