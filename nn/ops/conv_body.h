@@ -104,8 +104,10 @@ ORBFX_INLINE void storeTile(const ConvArgs& a, float* o, int stride, typename V:
 
 template <class V, int T, int P, bool Tail>
 struct ConvTile {
+    template <int Step = 0>
     static void run(const ConvArgs& a, const PixelRun& r, int c0, int tailLanes) {
         typedef typename V::T VT;
+        const ptrdiff_t step = Step != 0 ? Step : r.inPixelStep;
         const int cin = a.in.shape.c, cout = a.out.shape.c, inW = a.in.shape.w, kw = a.kernelW;
         VT acc[P][T];
         ORBFX_UNROLL
@@ -124,7 +126,7 @@ struct ConvTile {
                     for (int t = 0; t < T; ++t) wv[t] = loadTileVector<V, T, Tail>(w, t, tailLanes);
                     ORBFX_UNROLL
                     for (int p = 0; p < P; ++p) {
-                        const VT x = V::set1(src[p * r.inPixelStep + ci]);
+                        const VT x = V::set1(src[p * step + ci]);
                         ORBFX_UNROLL
                         for (int t = 0; t < T; ++t) acc[p][t] = V::add(acc[p][t], V::mul(wv[t], x));
                     }
@@ -137,8 +139,10 @@ struct ConvTile {
 
 template <class V, int T, int P, bool Tail>
 struct DepthwiseTile {
+    template <int Step = 0>
     static void run(const ConvArgs& a, const PixelRun& r, int c0, int tailLanes) {
         typedef typename V::T VT;
+        const ptrdiff_t step = Step != 0 ? Step : r.inPixelStep;
         const int c = a.out.shape.c, inW = a.in.shape.w, kw = a.kernelW;
         VT acc[P][T];
         ORBFX_UNROLL
@@ -158,7 +162,7 @@ struct DepthwiseTile {
                 for (int p = 0; p < P; ++p) {
                     ORBFX_UNROLL
                     for (int t = 0; t < T; ++t) {
-                        const VT x = loadTileVector<V, T, Tail>(src + p * r.inPixelStep, t, tailLanes);
+                        const VT x = loadTileVector<V, T, Tail>(src + p * step, t, tailLanes);
                         acc[p][t] = V::add(acc[p][t], V::mul(x, wv[t]));
                     }
                 }
@@ -170,6 +174,27 @@ struct DepthwiseTile {
 
 inline int minInt(int a, int b) { return a < b ? a : b; }
 inline int maxInt(int a, int b) { return a > b ? a : b; }
+
+// A block of P pixels with the pixel step as a constant for the steps of the
+// large layers, so the P input addresses are fixed offsets from one register
+// instead of P index registers that spill.
+template <template <class, int, int, bool> class Tile, class V, int T, int P, bool Tail>
+void runBlock(const ConvArgs& a, const PixelRun& r, int c0, int tailLanes) {
+    switch (r.inPixelStep) {
+    case 16:
+        Tile<V, T, P, Tail>::template run<16>(a, r, c0, tailLanes);
+        break;
+    case 24:
+        Tile<V, T, P, Tail>::template run<24>(a, r, c0, tailLanes);
+        break;
+    case 32:
+        Tile<V, T, P, Tail>::template run<32>(a, r, c0, tailLanes);
+        break;
+    default:
+        Tile<V, T, P, Tail>::run(a, r, c0, tailLanes);
+        break;
+    }
+}
 
 // Walks every output pixel for one channel tile: blocks of P where all taps
 // of a row are inside the input, then blocks of a quarter of that for what
@@ -189,7 +214,7 @@ void runChannelTile(const ConvArgs& a, bool pointwise, int c0, int tailLanes) {
         for (; p + P <= count; p += P) {
             r.inOffset = p * inC;
             r.out = a.out.data + p * outC;
-            Tile<V, T, P, Tail>::run(a, r, c0, tailLanes);
+            runBlock<Tile, V, T, P, Tail>(a, r, c0, tailLanes);
         }
         for (; Q > 1 && p + Q <= count; p += Q) {
             r.inOffset = p * inC;
@@ -221,7 +246,7 @@ void runChannelTile(const ConvArgs& a, bool pointwise, int c0, int tailLanes) {
             if (ox >= oxLo && ox + P <= oxHi) {
                 r.kx0 = 0;
                 r.kx1 = kw;
-                Tile<V, T, P, Tail>::run(a, r, c0, tailLanes);
+                runBlock<Tile, V, T, P, Tail>(a, r, c0, tailLanes);
                 ox += P;
             } else if (Q > 1 && ox >= oxLo && ox + Q <= oxHi) {
                 r.kx0 = 0;
