@@ -126,6 +126,9 @@ const ConvCase kConvCases[] = {
     {"3x2 kernel, strides 1 down 2 across", 11, 13, 5, 33, 3, 2, 1, 2, 0, 0},
     {"1x1 s2 is not the fast path", 8, 8, 6, 10, 1, 1, 2, 2, 0, 0},
     {"kernel wider than input", 3, 2, 2, 9, 5, 5, 1, 1, 0, 0},
+    // Pixel steps of 16, 24 and 32 floats take blocks with constant offsets.
+    {"1x1 Cin 32 Cout 24", 9, 11, 32, 24, 1, 1, 1, 1, 0, 0},
+    {"3x3 s2 Cin 8 Cout 16", 20, 30, 8, 16, 3, 3, 2, 2, 0, 0},
 };
 
 TEST(Conv, MatchesReferenceOnEveryPath) {
@@ -142,6 +145,8 @@ const ConvCase kDepthwiseCases[] = {
     {"3x3 s2 C 2 VALID", 17, 15, 2, 2, 3, 3, 2, 2, 1, 0},
     {"5x5 s2 SAME C 72", 32, 32, 72, 72, 5, 5, 2, 2, 0, 0},
     {"kernel wider than input", 2, 3, 20, 20, 5, 5, 1, 1, 0, 0},
+    {"3x3 s1 C 24", 9, 60, 24, 24, 3, 3, 1, 1, 0, 0},
+    {"3x3 s2 SAME C 16", 40, 64, 16, 16, 3, 3, 2, 2, 0, 1},
 };
 
 TEST(DepthwiseConv, MatchesReferenceOnEveryPath) {
