@@ -54,19 +54,22 @@ ORBFX_INLINE void storeTileTo(float* o, int stride, typename V::T (&acc)[P][T], 
 
 template <class V, int T, int P, bool Tail>
 ORBFX_INLINE void activateTile(int32_t act, typename V::T (&acc)[P][T]) {
-    const typename V::T zero = V::set1(0.0f);
-    if (act == ActRelu) eachVectorOfTile(acc, [&](typename V::T v, int, int) __attribute__((always_inline)) { return ReluFn::apply(v, zero); });
-    if (act == ActRelu6) eachVectorOfTile(acc, [&](typename V::T v, int, int) __attribute__((always_inline)) { return Relu6Fn::apply(v, zero); });
+    typedef typename V::T VT;
+    const VT zero = V::set1(0.0f);
+    if (act == ActRelu)
+        eachVectorOfTile(acc, [&](VT v, int, int) __attribute__((always_inline)) { return ReluFn::apply(v, zero); });
+    if (act == ActRelu6)
+        eachVectorOfTile(acc, [&](VT v, int, int) __attribute__((always_inline)) { return Relu6Fn::apply(v, zero); });
 }
 
 // Add or Mul with the other input at the same index; the operand order is
 // kept, so even NaN payloads match the op alone.
 template <class V, int T, int P, bool Tail, bool Multiply>
-ORBFX_INLINE void combineTile(const FusedStep& f, ptrdiff_t at, int stride, typename V::T (&acc)[P][T], int tailLanes) {
+ORBFX_INLINE void combineTile(const FusedStep& f, ptrdiff_t at, int stride, typename V::T (&acc)[P][T],
+                              int tailLanes) {
     typedef typename V::T VT;
     eachVectorOfTile(acc, [&](VT v, int p, int t) __attribute__((always_inline)) {
-        const float* src = f.other + at + static_cast<ptrdiff_t>(p) * stride + t * V::N;
-        const VT b = (Tail && t == T - 1) ? V::loadN(src, tailLanes) : V::load(src);
+        const VT b = loadTileVector<V, T, Tail>(f.other + at + static_cast<ptrdiff_t>(p) * stride, t, tailLanes);
         const VT x = f.valueFirst ? v : b, y = f.valueFirst ? b : v;
         return Multiply ? V::mul(x, y) : V::add(x, y);
     });
@@ -92,7 +95,8 @@ ORBFX_INLINE void storeTile(const ConvArgs& a, float* o, int stride, typename V:
             combineTile<V, T, P, Tail, true>(f, at, stride, acc, tailLanes);
             break;
         case HardSwish:
-            eachVectorOfTile(acc, [&](typename V::T v, int, int) __attribute__((always_inline)) { return HardSwishFn::apply(v, zero); });
+            eachVectorOfTile(acc, [&](typename V::T v, int, int)
+                                      __attribute__((always_inline)) { return HardSwishFn::apply(v, zero); });
             break;
         default:
             activateTile<V, T, P, Tail>(f.kind == Relu ? ActRelu : ActRelu6, acc);

@@ -47,8 +47,10 @@ void eachVector(size_t i, size_t end, Step& step) {
 // e^x lies closer than that to a midpoint between two floats. Overflow gives
 // inf, underflow subnormals and then 0, NaN stays NaN. Plain multiplies and
 // adds only, so every lane and width gives the same bits.
-template <class F, class D, class U>
-__attribute__((always_inline)) inline F expOf(F x) {
+template <int N>
+__attribute__((always_inline)) inline typename Lanes<N>::T expOf(typename Lanes<N>::T x) {
+    typedef double D __attribute__((vector_size(N * sizeof(double))));
+    typedef uint64_t U __attribute__((vector_size(N * sizeof(double))));
     D d = __builtin_convertvector(x, D);
     // Beyond +-200 the float result is already inf or 0; the clamp keeps 2^k a
     // normal double and lets NaN through (both comparisons are false).
@@ -70,22 +72,12 @@ __attribute__((always_inline)) inline F expOf(F x) {
     scaleBits = (scaleBits + 1023u) << 52;
     D scale;
     std::memcpy(&scale, &scaleBits, sizeof scale);
-    return __builtin_convertvector(p * scale, F);
+    return __builtin_convertvector(p * scale, typename Lanes<N>::T);
 }
-
-template <int N>
-struct ExpLanes {
-    typedef float F __attribute__((vector_size(N * sizeof(float))));
-    typedef double D __attribute__((vector_size(N * sizeof(double))));
-    typedef uint64_t U __attribute__((vector_size(N * sizeof(double))));
-};
 
 // A scalar goes through a one-lane vector; a vector of W floats through two
 // halves, so each half's doubles fill one register of the vector's width.
-inline float expLanes(float x) {
-    typedef ExpLanes<1> E;
-    return expOf<E::F, E::D, E::U>(E::F{x})[0];
-}
+inline float expLanes(float x) { return expOf<1>(Lanes<1>::T{x})[0]; }
 
 template <size_t Offset, size_t... I>
 std::index_sequence<(Offset + I)...> offsetSequence(std::index_sequence<I...>) {
@@ -94,10 +86,9 @@ std::index_sequence<(Offset + I)...> offsetSequence(std::index_sequence<I...>) {
 
 template <class T, size_t... Lo, size_t... Hi>
 T expHalves(T x, std::index_sequence<Lo...>, std::index_sequence<Hi...>) {
-    typedef ExpLanes<sizeof...(Lo)> E;
-    typedef typename E::F F;
-    const F lo = expOf<F, typename E::D, typename E::U>(__builtin_shufflevector(x, x, Lo...));
-    const F hi = expOf<F, typename E::D, typename E::U>(__builtin_shufflevector(x, x, Hi...));
+    constexpr int half = sizeof...(Lo);
+    const typename Lanes<half>::T lo = expOf<half>(__builtin_shufflevector(x, x, Lo...));
+    const typename Lanes<half>::T hi = expOf<half>(__builtin_shufflevector(x, x, Hi...));
     return __builtin_shufflevector(lo, hi, Lo..., Hi...);
 }
 

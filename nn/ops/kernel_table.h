@@ -42,10 +42,9 @@ struct KernelTable {
     // `count` output pixels of c channels blended from two source rows.
     void (*bilinearRow)(const float* row0, const float* row1, float wy0, float wy1, const ResizeTap* taps, int count,
                         int c, float* out);
-    // Transposed-convolution dots: dots[d * dotStride + p] = 0 + x[p * pixelStep + ci] *
-    // w[d * cin + ci] summed over ci in order, for weight rows d < rows and pixels p < pixels.
-    void (*transposedDots)(const float* x, int pixelStep, int pixels, const float* w, int cin, int rows, float* dots,
-                           int dotStride);
+    // Transposed-convolution dots: dots[d * dotStride + p] = 0 + x[p * cin + ci] * w[d * cin + ci]
+    // summed over ci in order, for weight rows d < rows and pixels p < pixels.
+    void (*transposedDots)(const float* x, int pixels, const float* w, int cin, int rows, float* dots, int dotStride);
     // Measure the path's arithmetic ceiling (nn/machine_peak.h).
     double (*mulChains)(long rounds, float* seed);
     double (*addChains)(long rounds, float* seed);

@@ -8,9 +8,16 @@
 
 namespace fx {
 
-extern const KernelTable kAvx2Kernels = {convolveWith<Vec8Avx2>,      depthwiseConvolveWith<Vec8Avx2>, mapKind<8>,
-                                  combineKind<8>,        sumPixels<8>, bilinearRow<8>, transposedDots<8>,
-                                  runChains<Vec8Avx2, true>, runChains<Vec8Avx2, false>};
+extern const KernelTable kAvx2Kernels = {
+    convolveWith<Vec8Avx2>,
+    depthwiseConvolveWith<Vec8Avx2>,
+    mapKind<8>,
+    combineKind<8>,
+    sumPixels<8>,
+    bilinearRow<8>,
+    transposedDots<8>,
+    runChains<Vec8Avx2, true>,
+    runChains<Vec8Avx2, false>};
 
 }  // namespace fx
 #endif

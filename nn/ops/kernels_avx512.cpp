@@ -8,9 +8,16 @@
 
 namespace fx {
 
-extern const KernelTable kAvx512Kernels = {convolveWith<Vec16Avx512>,      depthwiseConvolveWith<Vec16Avx512>, mapKind<16>,
-                                  combineKind<16>,        sumPixels<16>, bilinearRow<16>, transposedDots<16>,
-                                  runChains<Vec16Avx512, true>, runChains<Vec16Avx512, false>};
+extern const KernelTable kAvx512Kernels = {
+    convolveWith<Vec16Avx512>,
+    depthwiseConvolveWith<Vec16Avx512>,
+    mapKind<16>,
+    combineKind<16>,
+    sumPixels<16>,
+    bilinearRow<16>,
+    transposedDots<16>,
+    runChains<Vec16Avx512, true>,
+    runChains<Vec16Avx512, false>};
 
 }  // namespace fx
 #endif

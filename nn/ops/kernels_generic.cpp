@@ -7,8 +7,15 @@
 
 namespace fx {
 
-extern const KernelTable kGenericKernels = {convolveWith<Vec4>,      depthwiseConvolveWith<Vec4>, mapKind<4>,
-                                  combineKind<4>,        sumPixels<4>, bilinearRow<4>, transposedDots<4>,
-                                  runChains<Vec4, true>, runChains<Vec4, false>};
+extern const KernelTable kGenericKernels = {
+    convolveWith<Vec4>,
+    depthwiseConvolveWith<Vec4>,
+    mapKind<4>,
+    combineKind<4>,
+    sumPixels<4>,
+    bilinearRow<4>,
+    transposedDots<4>,
+    runChains<Vec4, true>,
+    runChains<Vec4, false>};
 
 }  // namespace fx

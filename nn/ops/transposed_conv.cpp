@@ -9,10 +9,6 @@ namespace {
 constexpr int kBlockPixels = 64;
 constexpr int kMaxBlockRows = 64;
 
-void computeDots(const float* x, int pixels, const float* w, int cin, int rows, float* dots, int dotStride) {
-    activeKernels().transposedDots(x, cin, pixels, w, cin, rows, dots, dotStride);
-}
-
 struct Geometry {
     int outH, outW, cout, kh, kw, sH, sW, padTop, padLeft;
 };
@@ -49,12 +45,13 @@ void convolveTiles(const Geometry& g, TensorIn in, const float* w, const float* 
         channel[d] = d / (g.kw * g.kh);
         offset[d] = (ky * g.outW + kx) * g.cout + channel[d];
     }
+    const KernelTable& kernels = activeKernels();
     float dots[kBlockPixels * kMaxBlockRows];
     for (int iy = 0; iy < inH; ++iy) {
         const float* row = in.data + static_cast<size_t>(iy) * inW * cin;
         for (int ix0 = 0; ix0 < inW; ix0 += kBlockPixels) {
             const int pixels = inW - ix0 < kBlockPixels ? inW - ix0 : kBlockPixels;
-            computeDots(row + static_cast<size_t>(ix0) * cin, pixels, w, cin, rows, dots, kBlockPixels);
+            kernels.transposedDots(row + static_cast<size_t>(ix0) * cin, pixels, w, cin, rows, dots, kBlockPixels);
             for (int p = 0; p < pixels; ++p) {
                 const size_t ix = static_cast<size_t>(ix0 + p);
                 float* corner = out + (static_cast<size_t>(iy) * g.sH * g.outW + ix * g.sW) * g.cout;
@@ -96,13 +93,14 @@ void transposedConvolve(const TransposedConvParams& params, const float* w, cons
 
     // Dots are computed ahead for blocks of pixels; the additions into the
     // output still happen pixel by pixel in row-major order.
+    const KernelTable& kernels = activeKernels();
     float dots[kBlockPixels * kMaxBlockRows];
     for (int iy = 0; iy < inH; ++iy) {
         const float* row = in.data + static_cast<size_t>(iy) * inW * cin;
         if (rows <= kMaxBlockRows) {
             for (int ix0 = 0; ix0 < inW; ix0 += kBlockPixels) {
                 const int pixels = inW - ix0 < kBlockPixels ? inW - ix0 : kBlockPixels;
-                computeDots(row + static_cast<size_t>(ix0) * cin, pixels, w, cin, rows, dots, kBlockPixels);
+                kernels.transposedDots(row + static_cast<size_t>(ix0) * cin, pixels, w, cin, rows, dots, kBlockPixels);
                 for (int p = 0; p < pixels; ++p) scatter(g, iy, ix0 + p, 0, rows, dots + p, kBlockPixels, out.data);
             }
             continue;
@@ -111,8 +109,8 @@ void transposedConvolve(const TransposedConvParams& params, const float* w, cons
             // One pixel: its taps reach distinct outputs, so rows may be added in chunks.
             for (int d0 = 0; d0 < rows; d0 += kMaxBlockRows) {
                 const int count = rows - d0 < kMaxBlockRows ? rows - d0 : kMaxBlockRows;
-                computeDots(row + static_cast<size_t>(ix) * cin, 1, w + static_cast<size_t>(d0) * cin, cin, count,
-                            dots, 1);
+                kernels.transposedDots(row + static_cast<size_t>(ix) * cin, 1, w + static_cast<size_t>(d0) * cin, cin, count,
+                                       dots, 1);
                 scatter(g, iy, ix, d0, count, dots, 1, out.data);
             }
         }

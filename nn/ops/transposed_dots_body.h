@@ -38,16 +38,16 @@ void transposeSquare(typename Lanes<W>::T (&v)[W]) {
     }
 }
 
-// R weight rows (w, cin floats each) over W pixels from x (pixelStep floats apart).
+// R weight rows (w, cin floats each) over W pixels from x (cin floats apart).
 template <int W, int R>
-void transposedDotBlock(const float* x, int pixelStep, const float* w, int cin, float* dots, int dotStride) {
+void transposedDotBlock(const float* x, const float* w, int cin, float* dots, int dotStride) {
     typedef Lanes<W> L;
     typename L::T acc[R];
     _Pragma("GCC unroll 4") for (int r = 0; r < R; ++r) acc[r] = L::set1(0.0f);
     for (int c0 = 0; c0 < cin; c0 += W) {
         typename L::T column[W];
         _Pragma("GCC unroll 16") for (int p = 0; p < W; ++p)
-            column[p] = L::load(x + static_cast<ptrdiff_t>(p) * pixelStep + c0);
+            column[p] = L::load(x + static_cast<ptrdiff_t>(p) * cin + c0);
         transposeSquare<W>(column);
         _Pragma("GCC unroll 16") for (int ci = 0; ci < W; ++ci)
             _Pragma("GCC unroll 4") for (int r = 0; r < R; ++r) acc[r] = acc[r] + column[ci] * w[r * cin + c0 + ci];
@@ -56,30 +56,28 @@ void transposedDotBlock(const float* x, int pixelStep, const float* w, int cin, 
 }
 
 template <int W, int R>
-void transposedDotRows(const float* x, int pixelStep, int pixels, const float* w, int cin, float* dots,
-                       int dotStride) {
+void transposedDotRows(const float* x, int pixels, const float* w, int cin, float* dots, int dotStride) {
     int p = 0;
     if (cin % W == 0)
         for (; p + W <= pixels; p += W)
-            transposedDotBlock<W, R>(x + static_cast<ptrdiff_t>(p) * pixelStep, pixelStep, w, cin, dots + p, dotStride);
+            transposedDotBlock<W, R>(x + static_cast<ptrdiff_t>(p) * cin, w, cin, dots + p, dotStride);
     for (; p < pixels; ++p)
         for (int r = 0; r < R; ++r) {
             float acc = 0.0f;
-            for (int ci = 0; ci < cin; ++ci) acc = acc + x[static_cast<ptrdiff_t>(p) * pixelStep + ci] * w[r * cin + ci];
+            for (int ci = 0; ci < cin; ++ci) acc = acc + x[static_cast<ptrdiff_t>(p) * cin + ci] * w[r * cin + ci];
             dots[r * dotStride + p] = acc;
         }
 }
 
 // dots[d * dotStride + p] for weight rows d < rows and pixels p < pixels.
 template <int W>
-void transposedDots(const float* x, int pixelStep, int pixels, const float* w, int cin, int rows, float* dots,
-                    int dotStride) {
+void transposedDots(const float* x, int pixels, const float* w, int cin, int rows, float* dots, int dotStride) {
     int d = 0;
     for (; d + 4 <= rows; d += 4)
-        transposedDotRows<W, 4>(x, pixelStep, pixels, w + static_cast<ptrdiff_t>(d) * cin, cin,
+        transposedDotRows<W, 4>(x, pixels, w + static_cast<ptrdiff_t>(d) * cin, cin,
                                 dots + static_cast<ptrdiff_t>(d) * dotStride, dotStride);
     for (; d < rows; ++d)
-        transposedDotRows<W, 1>(x, pixelStep, pixels, w + static_cast<ptrdiff_t>(d) * cin, cin,
+        transposedDotRows<W, 1>(x, pixels, w + static_cast<ptrdiff_t>(d) * cin, cin,
                                 dots + static_cast<ptrdiff_t>(d) * dotStride, dotStride);
 }
 

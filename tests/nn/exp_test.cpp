@@ -7,15 +7,10 @@
 #include <limits>
 
 #include "nn/ops/elementwise_body.h"
+#include "nn_test_util.h"
 
 namespace fx::test {
 namespace {
-
-uint32_t bits(float f) {
-    uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
 
 float correctlyRounded(float x) { return static_cast<float>(std::exp(static_cast<long double>(x))); }
 

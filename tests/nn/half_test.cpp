@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "nn_test_util.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define ORBFX_TEST_F16C 1
@@ -13,11 +15,7 @@ __attribute__((target("f16c"))) static float hardwareWiden(uint16_t h) { return 
 
 namespace {
 
-uint32_t bits(float f) {
-    uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
+using fx::test::bits;
 
 // Independent reference: exact arithmetic in double, then one (exact) narrowing.
 float referenceWiden(uint16_t h) {

@@ -11,12 +11,6 @@
 namespace fx::test {
 namespace {
 
-uint32_t bits(float f) {
-    uint32_t u;
-    std::memcpy(&u, &f, sizeof u);
-    return u;
-}
-
 std::vector<float> runUnary(int kind, const std::vector<float>& in) {
     std::vector<float> out(in.size());
     const int n = static_cast<int>(in.size());
