@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "analysis/capture_schedule.h"
 #include "analysis/person_analysis.h"
 #include "analysis/subject_shaders.h"
 #include "analysis/subject_sizes.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr int32_t kFace = kFaceCropSize;
 constexpr GLsizeiptr kSlotBytes = kNetworkWidth * kSquareNetworkHeight * 4 + kFace * kFace * 4;
-constexpr double kCaptureInterval = 1.0 / 30.0;
 
 bool buildStage(Program& p, const char* body, const char* name) {
     return p.build(kFullscreenVertexShader, stageFragmentSource(body).c_str(), name);
@@ -116,11 +116,12 @@ void Subject::process(uint32_t inputTexture, float uvMaxX, float uvMaxY, int32_t
         }
     }
     const bool face = wantFace && haveResults && current.hasPerson;
-    const bool due = lastCaptureTime < 0.0 || time - lastCaptureTime >= kCaptureInterval ||
-                     lastCaptureTime > time;
+    const bool due = captureDue(time, lastCaptureTime, lockedToFrames);
     bool captured = false;
     if (freeSlot && personMode != PersonInputAlpha && idle && due)
         captured = capture(*freeSlot, inputTexture, uvMaxX, uvMaxY, face, time, hostFbo);
+    // Locked to frames, this frame's analysis is drawn with this frame.
+    if (captured && lockedToFrames) finishCapture(*freeSlot);
     // The face target stays allocated while crops are wanted.
     if (!captured && face) faceTarget.ensure(kFace, kFace, GL_RGBA8, true, false);
 
@@ -139,25 +140,38 @@ void Subject::pollReadbacks() {
     for (ReadbackSlot& slot : slots) {
         if (!slot.fence) continue;
         const GLenum state = glClientWaitSync(slot.fence, 0, 0);
-        if (state != GL_ALREADY_SIGNALED && state != GL_CONDITION_SATISFIED) continue;
-        glDeleteSync(slot.fence);
-        slot.fence = nullptr;
-        // A frame that finishes while the worker has one is dropped.
-        if (!worker.acceptsFrame()) continue;
-        const GLsizeiptr size =
-            GLsizeiptr(slot.width) * slot.height * 4 + (slot.hasFaceCrop ? kFace * kFace * 4 : 0);
-        glBindBuffer(GL_PIXEL_PACK_BUFFER, slot.buffer);
-        const void* mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, size, GL_MAP_READ_BIT);
-        // A hand-over that throws must not leave the buffer mapped: every later
-        // readback into it would fail.
-        const auto unmap = atScopeExit([mapped] {
-            if (mapped) glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
-            glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-        });
-        if (mapped)
-            worker.handOver(static_cast<const uint8_t*>(mapped), static_cast<size_t>(size),
-                            slot.width, slot.height, slot.hasFaceCrop, slot.faceRoi);
+        if (state == GL_ALREADY_SIGNALED || state == GL_CONDITION_SATISFIED) handOver(slot);
     }
+}
+
+void Subject::finishCapture(ReadbackSlot& slot) {
+    constexpr GLuint64 kSecond = 1000000000;
+    GLenum state;
+    do state = glClientWaitSync(slot.fence, GL_SYNC_FLUSH_COMMANDS_BIT, kSecond);
+    while (state == GL_TIMEOUT_EXPIRED);
+    if (state == GL_WAIT_FAILED) return;  // left to the next frame's poll
+    handOver(slot);
+    worker.waitUntilIdle();
+}
+
+void Subject::handOver(ReadbackSlot& slot) {
+    glDeleteSync(slot.fence);
+    slot.fence = nullptr;
+    // A frame that finishes while the worker has one is dropped.
+    if (!worker.acceptsFrame()) return;
+    const GLsizeiptr size =
+        GLsizeiptr(slot.width) * slot.height * 4 + (slot.hasFaceCrop ? kFace * kFace * 4 : 0);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, slot.buffer);
+    const void* mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, size, GL_MAP_READ_BIT);
+    // A hand-over that throws must not leave the buffer mapped: every later
+    // readback into it would fail.
+    const auto unmap = atScopeExit([mapped] {
+        if (mapped) glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    });
+    if (mapped)
+        worker.handOver(static_cast<const uint8_t*>(mapped), static_cast<size_t>(size), slot.width,
+                        slot.height, slot.hasFaceCrop, slot.faceRoi);
 }
 
 bool Subject::capture(ReadbackSlot& slot, uint32_t inputTexture, float uvMaxX, float uvMaxY,

@@ -26,11 +26,16 @@ public:
     Subject& operator=(const Subject&) = delete;
 
     bool initGL();
+    // Offline renders: captures follow the host's time slot by slot, and each
+    // captured frame waits for its own analysis, so a render's frames do not
+    // depend on the machine's speed or load. There is no way back.
+    void lockToFrames() { lockedToFrames = true; }
     // Stops the worker, then releases every GL object.
     void deInitGL();
 
-    // Once per look frame. time: seconds on the absolute clock; deltaTime: the
-    // clamped frame interval.
+    // Once per look frame. time: seconds on the clock that paces captures (the
+    // wall, or the host's time when locked to frames); deltaTime: the clamped
+    // frame interval of the look's clock.
     void process(uint32_t inputTexture, float uvMaxX, float uvMaxY, int32_t width, int32_t height,
                  int32_t personMode, float edgeSoft, bool wantFace, double time, double deltaTime,
                  uint32_t hostFbo);
@@ -58,6 +63,9 @@ private:
     };
 
     void pollReadbacks();
+    // Waits for the slot's readback and then for the worker's result.
+    void finishCapture(ReadbackSlot& slot);
+    void handOver(ReadbackSlot& slot);
     bool capture(ReadbackSlot& slot, uint32_t inputTexture, float uvMaxX, float uvMaxY, bool face,
                  double time, uint32_t hostFbo);
     void takeResult(double deltaTime);
@@ -75,6 +83,7 @@ private:
     Texture whiteMask;
     ReadbackSlot slots[3];
     double lastCaptureTime = -1.0;
+    bool lockedToFrames = false;
     bool glReady = false;
     int32_t downWidth = kNetworkWidth;
     int32_t downHeight = kLandscapeNetworkHeight;

@@ -69,6 +69,12 @@ void SubjectWorker::faceRoi(float (&roi)[4]) {
     std::copy(nextFaceRoi, nextFaceRoi + 4, roi);
 }
 
+void SubjectWorker::waitUntilIdle() {
+    if (!running()) return;
+    std::unique_lock<std::mutex> lock(mutex);
+    becameIdle.wait(lock, [this] { return !framePending && !busy; });
+}
+
 void SubjectWorker::run() {
     FrameAnalysis analysis;
     WorkerFrame frame;
@@ -104,6 +110,7 @@ void SubjectWorker::run() {
         }
         if (!lock.owns_lock()) lock.lock();
         busy = false;
+        becameIdle.notify_all();
     }
 }
 

@@ -54,6 +54,9 @@ public:
     void handOver(const uint8_t* bytes, size_t size, int32_t width, int32_t height,
                   bool hasFaceCrop, const float (&faceRoi)[4]);
     void faceRoi(float (&roi)[4]);
+    // Blocks until no frame waits and none is being analysed: offline renders
+    // only. Returns at once when the thread is not running.
+    void waitUntilIdle();
 
     // When a result newer than consumedSeq was published: calls
     // upload(maskBytes, width, height) under the lock, copies the record into
@@ -76,6 +79,7 @@ private:
 
     std::mutex mutex;
     std::condition_variable wake;
+    std::condition_variable becameIdle;
     bool stopRequested = false;
     bool framePending = false;
     bool busy = false;

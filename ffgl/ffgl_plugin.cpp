@@ -1,6 +1,7 @@
 #include "ffgl/ffgl_plugin.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 CFFGLPluginManager::Param* CFFGLPluginManager::slot(FFUInt32 index) {
@@ -108,7 +109,10 @@ char* CFFGLPlugin::GetTextParameter(FFUInt32) {
 }
 
 FFResult CFFGLPlugin::SetTime(double time) {
+    // A NaN or infinite time would stop the look's clock for good.
+    if (!std::isfinite(time)) return FF_FAIL;
     hostTime = time;
+    hostTimeSent = true;
     return FF_SUCCESS;
 }
 

@@ -86,10 +86,13 @@ public:
     virtual FFResult Connect() { return FF_SUCCESS; }
     virtual FFResult Disconnect() { return FF_SUCCESS; }
     virtual FFResult Resize(const FFGLViewportStruct* viewport);
+    // ffgl-host's offline renders (ffgl/offline_render.h); no FFGL host calls it.
+    virtual FFResult EnableOfflineRender() { return FF_FAIL; }
 
 protected:
     FFGLViewportStruct currentViewport = {0, 0, 0, 0};
     double hostTime = 0.0;
+    bool hostTimeSent = false;  // the host has sent a time: it drives the clock
     float bpm = 120.f;
     float barPhase = 0.f;
 };

@@ -10,6 +10,7 @@
 
 #include "ffgl/ffgl_plugin.h"
 #include "ffgl/glew_init.h"
+#include "ffgl/offline_render.h"
 
 namespace {
 
@@ -253,6 +254,10 @@ FFMixed instanceCall(FFUInt32 code, FFMixed input, CFFGLPlugin* plugin) {
         case FF_SET_SAMPLE_RATE: plugin->SetSampleRate(index); return kSuccess;
         case FF_GET_PARAM_EVENTS: return input.PointerValue ? kSuccess : kFail;
         case FF_SET_PARAMETER_ELEMENT_VALUE: return kFail;  // option elements are fixed
+        case kOfflineRenderCode: {
+            auto* q = static_cast<const OfflineRenderRecord*>(input.PointerValue);
+            return q && q->key == kOfflineRenderKey ? uintResult(plugin->EnableOfflineRender()) : kFail;
+        }
         case FF_ENABLE_PLUGIN_CAP:
             return index == FF_CAP_TOP_LEFT_TEXTURE_ORIENTATION && plugin->SupportsTopLeftTextureOrientation() ? kSuccess
                                                                                                                  : kFail;
@@ -267,6 +272,7 @@ bool isInstanceCode(FFUInt32 code) {
         case FF_SET_TIME: case FF_CONNECT: case FF_DISCONNECT: case FF_RESIZE:
         case FF_SET_BEAT_INFO: case FF_SET_HOST_INFO: case FF_SET_SAMPLE_RATE:
         case FF_GET_PARAM_EVENTS: case FF_SET_PARAMETER_ELEMENT_VALUE: case FF_ENABLE_PLUGIN_CAP:
+        case kOfflineRenderCode:
             return true;
         default:
             return false;

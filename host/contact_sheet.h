@@ -34,10 +34,11 @@ public:
     int width() const { return sheetWidth; }
     int height() const { return sheetHeight; }
     const std::vector<uint8_t>& pixels() const { return rgba; }
-
-private:
+    // The top-left corner of a cell.
     int cellX(int cell) const;
     int cellY(int cell) const;
+
+private:
 
     int columns, cellWidth, cellHeight, labelHeight;
     int sheetWidth, sheetHeight;

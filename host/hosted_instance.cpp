@@ -1,5 +1,6 @@
 #include "host/hosted_instance.h"
 
+#include "ffgl/offline_render.h"
 #include "host/gl_state_check.h"
 #include "host/pixel_ops.h"
 
@@ -49,6 +50,11 @@ void HostedInstance::deinstantiate() {
     if (inputTex) glDeleteTextures(1, &inputTex);
     fbo = colour = inputTex = 0;
     input = {};
+}
+
+bool HostedInstance::enableOfflineRender() {
+    const OfflineRenderRecord record = {kOfflineRenderKey};
+    return module.call(kOfflineRenderCode, &record, instance).UIntValue == FF_SUCCESS;
 }
 
 bool HostedInstance::setParameter(FFUInt32 index, float value) {

@@ -24,6 +24,9 @@ public:
     // Code 19, then frees the host's GL objects. Safe when not instantiated.
     void deinstantiate();
 
+    // Asks the plugin to lock its frames to the host's time (ffgl/offline_render.h);
+    // false when it has no such mode.
+    bool enableOfflineRender();
     bool setParameter(FFUInt32 index, float value);
     float parameter(FFUInt32 index) const;
     void setTime(double seconds);

@@ -1,6 +1,7 @@
 // A child process with a pipe to its standard input or from its standard
 // output: how the host drives ffmpeg and ffprobe without linking them. The
-// only place that knows the platform's popen and shell quoting.
+// only place that knows the platform's process start (posix_spawn; popen and
+// shell quoting on Windows).
 #pragma once
 #include <cstddef>
 #include <cstdio>
@@ -9,14 +10,11 @@
 
 namespace fx {
 
-// One argument quoted for the platform's shell.
-std::string shellQuote(const std::string& arg);
-// The words quoted and joined into one command line.
-std::string commandLine(const std::vector<std::string>& words);
-
 class ProcessPipe {
 public:
     ProcessPipe() = default;
+    // A command not closed by then is abandoned: a render that fails midway
+    // neither waits for it nor lets it print about the broken pipe.
     ~ProcessPipe();
     ProcessPipe(const ProcessPipe&) = delete;
     ProcessPipe& operator=(const ProcessPipe&) = delete;
@@ -30,10 +28,15 @@ public:
     std::string readAll();
     // Waits for the command; true when it exited with status 0.
     bool close();
+    // Stops the command at once, without letting it finish its output.
+    void abandon();
     bool isOpen() const { return pipe != nullptr; }
 
 private:
     std::FILE* pipe = nullptr;
+#ifndef _WIN32
+    int child = 0;  // pid_t
+#endif
 };
 
 // Whether a stream is an interactive terminal.

@@ -4,22 +4,13 @@
 
 namespace fx {
 
-void SettleTracker::frame(uint64_t digest, double seconds) {
-    if (frames == 0 || digest != lastDigest) {
-        unchangedFrames = 0;
-        changedAt = seconds;
-    } else {
-        ++unchangedFrames;
-    }
+void SettleTracker::frame(uint64_t digest) {
+    unchangedFrames = frames > 0 && digest == lastDigest ? unchangedFrames + 1 : 0;
     lastDigest = digest;
-    lastSeconds = seconds;
     ++frames;
 }
 
-bool SettleTracker::settled() const {
-    return frames >= rule.minFrames && unchangedFrames >= rule.stableFrames &&
-           lastSeconds - changedAt >= rule.stableSeconds;
-}
+bool SettleTracker::settled() const { return frames >= rule.minFrames && unchangedFrames >= rule.stableFrames; }
 
 uint64_t pixelDigest(const uint8_t* bytes, size_t count) {
     uint64_t h = 1469598103934665603ull;

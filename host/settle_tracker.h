@@ -1,6 +1,7 @@
-// When a still picture's render has settled: the person mask arrives from a
-// worker some frames in and then steadies, so the output must have stopped
-// changing for a while (in frames and in time) before the last frame counts.
+// When a still picture's render has settled: the person mask steadies over
+// some frames, so the output must have stopped changing for a while before
+// the last frame counts. Counted in frames only, so that the frame it stops
+// at is the same on any machine at any load.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -8,20 +9,19 @@
 namespace fx {
 
 struct SettleRule {
-    int minFrames = 30;          // never fewer frames than this
-    int stableFrames = 45;       // the output unchanged for this many frames
-    double stableSeconds = 1.0;  // ... and for this long
-    double capSeconds = 20.0;    // give up after this long
+    int minFrames = 30;      // never fewer frames than this
+    int stableFrames = 60;   // the output unchanged for this many frames (1 s at 60 per second)
+    int capFrames = 1200;    // give up after this many (20 s)
 };
 
 class SettleTracker {
 public:
     explicit SettleTracker(SettleRule rule = {}) : rule(rule) {}
-    // One frame drawn `seconds` after the first, its output summed up as `digest`.
-    void frame(uint64_t digest, double seconds);
+    // One more frame drawn, its output summed up as `digest`.
+    void frame(uint64_t digest);
     bool settled() const;
-    // Time is up without settling.
-    bool timedOut() const { return frames > 0 && !settled() && lastSeconds >= rule.capSeconds; }
+    // The cap is reached without settling.
+    bool timedOut() const { return !settled() && frames >= rule.capFrames; }
     bool done() const { return settled() || timedOut(); }
     int frameCount() const { return frames; }
 
@@ -29,7 +29,6 @@ private:
     SettleRule rule;
     int frames = 0, unchangedFrames = 0;
     uint64_t lastDigest = 0;
-    double changedAt = 0, lastSeconds = 0;
 };
 
 // FNV-1a over bytes: a digest of a frame's pixels.

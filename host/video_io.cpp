@@ -78,11 +78,12 @@ bool probeVideo(const std::string& path, VideoInfo& info, std::string& error) {
     return true;
 }
 
-bool VideoReader::open(const std::string& path, const VideoInfo& info) {
+bool VideoReader::open(const std::string& path, const VideoInfo& info, int frameLimit) {
     frameBytes = size_t(info.width) * info.height * 4;
-    return pipe.open({"ffmpeg", "-v", "error", "-nostdin", "-i", path, "-map", "0:v:0", "-r", info.rate, "-f",
-                      "rawvideo", "-pix_fmt", "rgba", "-"},
-                     false);
+    std::vector<std::string> words = {"ffmpeg", "-v", "error", "-nostdin", "-i", path, "-map", "0:v:0", "-r", info.rate};
+    if (frameLimit > 0) words.insert(words.end(), {"-frames:v", std::to_string(frameLimit)});
+    words.insert(words.end(), {"-f", "rawvideo", "-pix_fmt", "rgba", "-"});
+    return pipe.open(words, false);
 }
 
 bool VideoReader::read(std::vector<uint8_t>& rgba) {

@@ -26,12 +26,14 @@ bool parseProbe(const std::string& text, VideoInfo& info);
 
 class VideoReader {
 public:
-    // Starts decoding at the clip's frame rate.
-    bool open(const std::string& path, const VideoInfo& info);
+    // Starts decoding at the clip's frame rate; with frameLimit > 0 ffmpeg
+    // stops by itself after that many frames, so stopping early breaks no pipe.
+    bool open(const std::string& path, const VideoInfo& info, int frameLimit = 0);
     // The next frame; false at the end.
     bool read(std::vector<uint8_t>& rgba);
     // True when ffmpeg decoded the whole clip without error.
     bool close() { return pipe.close(); }
+    void abandon() { pipe.abandon(); }
 
 private:
     ProcessPipe pipe;
@@ -46,6 +48,7 @@ public:
     bool write(const std::vector<uint8_t>& rgba) { return pipe.write(rgba.data(), rgba.size()); }
     // Ends the stream; true when ffmpeg wrote the file without error.
     bool finish() { return pipe.close(); }
+    void abandon() { pipe.abandon(); }
 
 private:
     ProcessPipe pipe;

@@ -26,7 +26,8 @@ FrameClock::Reading FrameClock::advance(double now) {
         clockStart = now;
     } else {
         const double diff = now - lastTime;
-        if (diff > kRestartAfterPause) clockStart = now;
+        // A host clock can also jump back (a loop, a scrub): that restarts time too.
+        if (diff > kRestartAfterPause || diff < 0.0) clockStart = now;
         deltaTime = diff > 0.0 ? std::min(diff, kLongestInterval) : 0.0;
     }
     lastTime = now;

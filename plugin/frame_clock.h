@@ -1,5 +1,5 @@
 // The look's clock: seconds since the instance's clock start, restarted after
-// a pause, and the interval since the previous frame.
+// a pause or a jump back, and the interval since the previous frame.
 #pragma once
 
 namespace fx {
@@ -12,7 +12,8 @@ struct FrameClock {
         double time;
         double deltaTime;
     };
-    // `now` in seconds on the module-wide clock.
+    // `now` in seconds: the host's time, or the module-wide clock for hosts
+    // that never send one.
     Reading advance(double now);
 };
 

@@ -31,6 +31,7 @@ public:
     FFResult DeInitGL() override;
     FFResult ProcessOpenGL(ProcessOpenGLStruct* pGL) override;
     void SetBeatInfo(float newBpm, float newBarPhase) override;
+    FFResult EnableOfflineRender() override;
 
 private:
     friend struct FxPluginTestAccess;  // swaps in a test clock and look
@@ -54,5 +55,6 @@ private:
     bool glReady = false;
     fx::FrameClock clock;
     int64_t frameCount = 0;
+    bool offline = false;  // frames follow the host's time alone (ffgl/offline_render.h)
     double (*readClock)() = &fx::moduleClockSeconds;
 };

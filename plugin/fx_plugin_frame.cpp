@@ -61,9 +61,12 @@ FFResult FxPlugin::DeInitGL() {
 FFResult FxPlugin::ProcessOpenGL(ProcessOpenGLStruct* pGL) {
     flushLog();
     if (!glReady || !effect || !usableInput(pGL)) return FF_FAIL;
-    // The clock moves even when the frame then fails on its viewport.
-    const double absoluteNow = readClock();
-    const fx::FrameClock::Reading now = clock.advance(absoluteNow);
+    // The clock moves even when the frame then fails on its viewport. Once the
+    // host sends a time, that is the look's clock; a live analysis still paces
+    // its captures by the wall, so a paused host keeps the mask following the input.
+    const double wallNow = readClock();
+    const double hostNow = hostTimeSent ? hostTime : wallNow;
+    const fx::FrameClock::Reading now = clock.advance(hostNow);
     const int32_t width = int32_t(currentViewport.width);
     const int32_t height = int32_t(currentViewport.height);
     if (width <= 0 || height <= 0) return FF_FAIL;
@@ -99,7 +102,7 @@ FFResult FxPlugin::ProcessOpenGL(ProcessOpenGLStruct* pGL) {
             effect->resume();
             bypassed = false;
         }
-        runPersonStage(f, absoluteNow);
+        runPersonStage(f, offline ? hostNow : wallNow);
         glBindFramebuffer(GL_FRAMEBUFFER, f.hostFbo);
         glViewport(0, 0, width, height);
         effect->render(f);
@@ -127,6 +130,12 @@ void FxPlugin::drawBypass(const fx::FrameInfo& f) {
     copyProgram.set("uMax", f.uvMax[0], f.uvMax[1]);
     fx::drawTriangle(triangle);
     bypassed = true;
+}
+
+FFResult FxPlugin::EnableOfflineRender() {
+    offline = true;
+    subject.lockToFrames();
+    return FF_SUCCESS;
 }
 
 void FxPlugin::SetBeatInfo(float newBpm, float newBarPhase) {

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 #include "ffgl/glew_init.h"
 #include "host/gl_limits.h"
+#include "host/interrupts.h"
 #include "host/media_path.h"
 #include "host/param_assignment.h"
 #include "host/pixel_ops.h"
@@ -24,8 +24,19 @@ constexpr double kBarSeconds = 4 * 60.0 / kHostBpm;
 
 void printLog(const char* text) { std::fprintf(stderr, "[plugin] %s\n", text); }
 
-using Clock = std::chrono::steady_clock;
+}  // namespace
 
+const char kInterrupted[] = "interrupted";
+
+int reportInterrupted(const std::string& out) {
+    std::fprintf(stderr, "ffgl-host: interrupted; %s was left as it was\n", out.c_str());
+    return interruptedExitCode();
+}
+
+namespace {
+
+// For the progress line only: what is drawn never depends on it.
+using Clock = std::chrono::steady_clock;
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 }  // namespace
@@ -42,20 +53,35 @@ bool parseSize(const std::string& text, int& width, int& height) {
     return x != std::string::npos && side(text.substr(0, x), width) && side(text.substr(x + 1), height);
 }
 
-bool PluginSession::open(const std::string& pluginPath, int width, int height, int inputWidth, int inputHeight,
-                         std::string& error) {
+bool PluginSession::open(const std::string& pluginPath, int frameWidth, int frameHeight, int inputWidth,
+                         int inputHeight, Timing frameTiming, std::string& error) {
     if (!context.create()) {
         error = context.error();
         return false;
     }
     if (!initGlew(&error)) return false;
-    error = glSizeProblem("the frame", width, height);
+    error = glSizeProblem("the frame", frameWidth, frameHeight);
     if (error.empty()) error = glSizeProblem("the input", inputWidth, inputHeight);
     if (!error.empty()) return false;
     if (!module.load(existingFileAsPath(pluginPath), printLog, error)) return false;
     info = module.describe();
     plugin = std::make_unique<HostedInstance>(module);
-    return plugin->instantiate(width, height, error);
+    width = frameWidth;
+    height = frameHeight;
+    timing = frameTiming;
+    return instantiate(error);
+}
+
+bool PluginSession::restart(std::string& error) { return instantiate(error); }
+
+bool PluginSession::instantiate(std::string& error) {
+    if (!plugin->instantiate(width, height, error)) return false;
+    if (timing == Timing::Offline && !plugin->enableOfflineRender() && !warnedNoOffline) {
+        warnedNoOffline = true;
+        std::fprintf(stderr, "ffgl-host: warning: the plugin has no offline mode; its own timing may show in the "
+                             "output\n");
+    }
+    return true;
 }
 
 bool PluginSession::assign(const std::vector<std::string>& sets, std::string& error) {
@@ -92,12 +118,14 @@ bool PluginSession::drawStill(int frames, std::vector<uint8_t>& rgba, std::strin
     const Clock::time_point start = Clock::now();
     int frame = 0;
     for (; frames ? frame < frames : !settle.done(); ++frame) {
-        std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
-                                                  std::chrono::duration<double>(frame * kFrameSeconds)));
-        if (!drawFrame(frame, secondsSince(start), error)) return false;
+        if (interruptSignal()) {
+            error = kInterrupted;
+            return false;
+        }
+        if (!drawFrame(frame, frame * kFrameSeconds, error)) return false;
         if (!frames) {
             rgba = plugin->readOutput();
-            settle.frame(pixelDigest(rgba.data(), rgba.size()), secondsSince(start));
+            settle.frame(pixelDigest(rgba.data(), rgba.size()));
         }
         // Only slow renders (very large frames) show progress.
         if (secondsSince(start) > 3.0) progress.update(frame + 1, secondsSince(start));
@@ -106,9 +134,9 @@ bool PluginSession::drawStill(int frames, std::vector<uint8_t>& rgba, std::strin
     if (frames) rgba = plugin->readOutput();
     if (settle.timedOut())
         std::fprintf(stderr,
-                     "ffgl-host: warning: the output was still changing after %d frames (%.0f s); wrote the last "
-                     "one. Set --frames N for an exact count.\n",
-                     settle.frameCount(), secondsSince(start));
+                     "ffgl-host: warning: the output was still changing after %d frames; wrote the last one. Set "
+                     "--frames N for an exact count.\n",
+                     settle.frameCount());
     unpremultiply(rgba);
     return true;
 }

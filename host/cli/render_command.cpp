@@ -1,7 +1,8 @@
-// ffgl-host render: draws a picture or a clip through a plugin the way a live
-// host would and writes the result. Everything that can be checked is checked
-// before the first frame: the input, the output's format and folder, the
-// frame size against this GL, the plugin and the assignments.
+// ffgl-host render: draws a picture or a clip through a plugin and writes the
+// result. Everything that can be checked is checked before the first frame:
+// the input, the output's format and folder, the frame size against this GL,
+// the plugin and the assignments. Outputs appear only when complete.
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -12,7 +13,10 @@
 #include "host/args/arg_parser.h"
 #include "host/cli/commands.h"
 #include "host/cli/plugin_session.h"
+#include "host/frame_range.h"
+#include "host/interrupts.h"
 #include "host/media_path.h"
+#include "host/pending_output.h"
 #include "host/picture_io.h"
 #include "host/pixel_ops.h"
 #include "host/progress_line.h"
@@ -21,13 +25,18 @@
 namespace {
 
 struct RenderArgs {
-    std::string plugin, in, out, size;
+    std::string plugin, in, out, size, range;
     std::vector<std::string> sets;
     int frames = 0;  // 0: a still until it settles, a clip to its end
     bool offline = false;
+    int preroll = -1;  // -1: fx::defaultPreroll of the clip's rate
 };
 
 int fail(const std::string& message) { return fx::reportFailure("ffgl-host", message); }
+
+int failOrInterrupted(const std::string& error, const std::string& out) {
+    return error == fx::kInterrupted ? fx::reportInterrupted(out) : fail(error);
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -38,77 +47,108 @@ int renderStill(const RenderArgs& args, fx::MediaKind outKind, int width, int he
     if (!fx::readPicture(args.in, pw, ph, picture, error)) return fail(error);
     if (width == 0) width = pw, height = ph;
     fx::PluginSession session;
-    if (!session.open(args.plugin, width, height, pw, ph, error) || !session.assign(args.sets, error)) return fail(error);
+    if (!session.open(args.plugin, width, height, pw, ph, fx::Timing::Offline, error) ||
+        !session.assign(args.sets, error))
+        return fail(error);
     if (!session.instance().setInput(pw, ph, picture.data())) return fail("cannot upload " + args.in);
 
     std::vector<uint8_t> out;
-    if (!session.drawStill(args.frames, out, error)) return fail(error);
+    if (!session.drawStill(args.frames, out, error)) return failOrInterrupted(error, args.out);
     session.instance().deinstantiate();
-    const bool written = outKind == fx::MediaKind::Jpeg ? fx::writeJpeg(args.out, width, height, 4, out.data())
-                                                         : fx::writePng(args.out, width, height, 4, out.data());
+    fx::PendingOutput pending(args.out);
+    const bool written = outKind == fx::MediaKind::Jpeg
+                             ? fx::writeJpeg(pending.path(), width, height, 4, out.data())
+                             : fx::writePng(pending.path(), width, height, 4, out.data());
     if (!written) return fail("cannot write " + args.out);
+    if (!pending.commit(error)) return fail(error);
     std::printf("wrote %s (%dx%d)\n", args.out.c_str(), width, height);
     return fx::kSuccess;
 }
 
-int renderClip(const RenderArgs& args, int width, int height) {
+int renderClip(const RenderArgs& args, const fx::FrameRange& range, int width, int height) {
     fx::VideoInfo clip;
     std::string error;
     if (!fx::probeVideo(args.in, clip, error)) return fail(error);
     if (width == 0) width = clip.width, height = clip.height;
     fx::PluginSession session;
-    if (!session.open(args.plugin, width, height, clip.width, clip.height, error) || !session.assign(args.sets, error))
+    if (!session.open(args.plugin, width, height, clip.width, clip.height,
+                      args.offline ? fx::Timing::Offline : fx::Timing::Live, error) ||
+        !session.assign(args.sets, error))
         return fail(error);
 
+    const int end = args.frames ? args.frames : range.end;
+    const int preroll = args.preroll >= 0 ? args.preroll : fx::defaultPreroll(clip.fps);
+    const int firstDrawn = std::max(0, range.first - preroll);
+    // Declared first, so the pipes are stopped before the temporary file goes.
+    fx::PendingOutput pending(args.out);
     fx::VideoReader reader;
     fx::VideoWriter writer;
-    if (!reader.open(args.in, clip)) return fail("cannot start ffmpeg to read " + args.in);
-    if (!writer.open(args.out, width, height, clip.rate, clip.hasAudio ? args.in : "")) return fail("cannot start ffmpeg");
-    const int limit = args.frames ? args.frames : INT_MAX;
-    fx::ProgressLine progress(stderr, clip.frames ? std::min(clip.frames, limit) : (args.frames ? limit : 0));
+    if (!reader.open(args.in, clip, end == INT_MAX ? 0 : end)) return fail("cannot start ffmpeg to read " + args.in);
+    // A chunk carries no audio: joining chunks takes the clip's own.
+    const bool audio = clip.hasAudio && !range.given();
+    if (!writer.open(pending.path(), width, height, clip.rate, audio ? args.in : "")) return fail("cannot start ffmpeg");
+    const int known = clip.frames ? std::min(clip.frames, end) : (end == INT_MAX ? 0 : end);
+    fx::ProgressLine progress(stderr, known ? known - range.first : 0);
     const Clock::time_point start = Clock::now();
     auto elapsed = [&] { return std::chrono::duration<double>(Clock::now() - start).count(); };
     std::vector<uint8_t> frame;
-    int count = 0;
+    int index = 0, drawn = 0, written = 0;
     bool ended = false;
-    while (count < limit && !(ended = !reader.read(frame))) {
-        const double clipSeconds = count / clip.fps;
+    for (; index < end && !(ended = !reader.read(frame)); ++index) {
+        if (fx::interruptSignal()) return fx::reportInterrupted(args.out);
+        if (index < firstDrawn) continue;
         // Live pacing: the person analysis keeps its real-time pace, so the mask
-        // lags the clip as it would in a host.
+        // lags the clip as it would in a host. Offline, the frame's own time.
+        const double clipSeconds = index / clip.fps;
         if (!args.offline)
             std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
-                                                      std::chrono::duration<double>(clipSeconds)));
+                                                      std::chrono::duration<double>(drawn / clip.fps)));
         if (!session.instance().setInput(clip.width, clip.height, frame.data())) return fail("cannot upload a frame");
-        if (!session.drawFrame(count, args.offline ? clipSeconds : elapsed(), error)) return fail(error);
+        if (!session.drawFrame(index, args.offline ? clipSeconds : elapsed(), error)) return fail(error);
+        ++drawn;
+        if (index < range.first) continue;  // pre-roll: drawn, not written
         std::vector<uint8_t> out = session.instance().readOutput();
         fx::unpremultiply(out);
         if (!writer.write(out)) return fail("ffmpeg stopped taking frames for " + args.out);
-        progress.update(++count, elapsed());
+        progress.update(++written, elapsed());
     }
-    progress.finish(count, elapsed());
+    if (fx::interruptSignal()) return fx::reportInterrupted(args.out);
+    progress.finish(written, elapsed());
     session.instance().deinstantiate();
     const bool readAll = reader.close();
     if (ended && !readAll) return fail("ffmpeg could not decode all of " + args.in);
+    if (written == 0) {
+        writer.abandon();
+        return fail(range.given() ? args.in + " ends at frame " + std::to_string(index) + ", before the range"
+                                  : args.in + " holds no frames");
+    }
     if (!writer.finish()) return fail("ffmpeg could not write " + args.out);
-    if (count == 0) return fail(args.in + " holds no frames");
-    std::printf("wrote %s (%dx%d, %d frames at %.3g fps%s)\n", args.out.c_str(), width, height, count, clip.fps,
-                clip.hasAudio && !fx::isNumberedSequence(args.out) ? ", audio kept" : "");
+    if (!pending.commit(error)) return fail(error);
+    std::printf("wrote %s (%dx%d, %d frames at %.3g fps%s)\n", args.out.c_str(), width, height, written, clip.fps,
+                audio && !fx::isNumberedSequence(args.out) ? ", audio kept" : "");
     return fx::kSuccess;
 }
 
 }  // namespace
 
 const char kRenderUsage[] =
-    "render PLUGIN --in INPUT --out OUTPUT [--set NAME=VALUE ...] [--frames N] [--size WxH] [--offline]\n"
+    "render PLUGIN --in INPUT --out OUTPUT [--set NAME=VALUE ...] [--frames N] [--size WxH]\n"
+    "       [--offline [--range A:B [--preroll N]]]\n"
     "  INPUT is a picture (PNG, JPEG, BMP, GIF, TGA, ...) or, through ffmpeg, a video file (.mp4, .mov,\n"
     "  .m4v, .mkv, .webm, .avi, .mpg, .mpeg, .ts) or a numbered sequence (frame-%04d.png); OUTPUT is\n"
     "  .png or .jpg for a picture, a video file or sequence for a clip (audio kept, the clip's frame rate).\n"
-    "  A picture is drawn at 60 frames per second until the output stops changing (the person mask\n"
-    "  arrives and steadies), at most 20 s; --frames N draws exactly N frames and writes the last.\n"
-    "  A clip is paced in real time like a live host, so the person mask lags as it would live;\n"
-    "  --offline draws as fast as the plugin goes: the mask then lags by more frames of the clip when\n"
-    "  that is faster than real time (by fewer when slower), and Flash follows the wall clock.\n"
-    "  --frames N stops a clip after N frames.";
+    "  A picture is drawn at 60 frames per second of host time until the output has not changed for\n"
+    "  60 frames (the person mask arrives and steadies), at most 1200 frames; --frames N draws exactly\n"
+    "  N frames and writes the last. The same picture comes out on any machine at any load.\n"
+    "  A clip is paced in real time like a live host, so the person mask lags as it would live.\n"
+    "  --offline draws as fast as the machine goes, each frame at its own time in the clip, with the\n"
+    "  person analysis on a fixed schedule (one frame in every 1/30 s of the clip, drawn with its own\n"
+    "  mask): the same frames on any machine at any load.\n"
+    "  --range A:B (with --offline) renders frames A to B-1 of the clip (0 is the first), drawing N\n"
+    "  frames before A unwritten (--preroll; by default the frames of 4 s of the clip) so that they\n"
+    "  equal the whole render's; no audio.\n"
+    "  --frames N stops a clip after N frames. The output appears when complete; Ctrl-C leaves an\n"
+    "  earlier file of the same name as it was.";
 
 int runRender(int argc, char** argv) {
     RenderArgs args;
@@ -120,10 +160,15 @@ int runRender(int argc, char** argv) {
     parser.integer("--frames", args.frames, 1, 1000000);
     parser.option("--size", args.size);
     parser.flag("--offline", args.offline);
+    parser.option("--range", args.range);
+    parser.integer("--preroll", args.preroll, 0, 100000);
     if (!parser.parse(argc, argv)) return parser.exitCode();
     int width = 0, height = 0;
     if (parser.given("--size") && !fx::parseSize(args.size, width, height))
         return parser.badArguments("--size takes WxH, not '" + args.size + "'");
+    fx::FrameRange range;
+    if (parser.given("--range") && !fx::parseFrameRange(args.range, range))
+        return parser.badArguments("--range takes A:B with 0 <= A < B, not '" + args.range + "'");
 
     const fx::MediaKind inKind = fx::inputKind(args.in), outKind = fx::outputKind(args.out);
     if (outKind == fx::MediaKind::Unknown)
@@ -132,9 +177,14 @@ int runRender(int argc, char** argv) {
         return parser.badArguments(args.out + ": a clip renders to a video file or a numbered sequence");
     if (inKind != fx::MediaKind::Video && outKind == fx::MediaKind::Video)
         return parser.badArguments(args.out + ": a picture renders to .png or .jpg");
-    if (args.offline && inKind != fx::MediaKind::Video) return parser.badArguments("--offline is for clips");
+    if (args.offline && inKind != fx::MediaKind::Video)
+        return parser.badArguments("--offline is for clips (a picture is always drawn that way)");
+    if (parser.given("--range") && !args.offline) return parser.badArguments("--range needs --offline");
+    if (parser.given("--range") && parser.given("--frames")) return parser.badArguments("--range or --frames, not both");
+    if (parser.given("--preroll") && !parser.given("--range")) return parser.badArguments("--preroll needs --range");
     const std::string problem = fx::outputProblem(args.out);
     if (!problem.empty()) return fail(problem);
-    return inKind == fx::MediaKind::Video ? renderClip(args, width, height)
+    fx::catchInterrupts();
+    return inKind == fx::MediaKind::Video ? renderClip(args, range, width, height)
                                           : renderStill(args, outKind, width, height);
 }

@@ -10,7 +10,9 @@
 #include "host/cli/commands.h"
 #include "host/cli/plugin_session.h"
 #include "host/contact_sheet.h"
+#include "host/interrupts.h"
 #include "host/media_path.h"
+#include "host/pending_output.h"
 #include "host/picture_io.h"
 #include "host/progress_line.h"
 
@@ -27,8 +29,9 @@ const char kSheetUsage[] =
     "sheet PLUGIN --in PICTURE --out SHEET.png --vary NAME=V1,V2,... [--vary ...] [--set NAME=VALUE ...]\n"
     "      [--size WxH] [--frames N]\n"
     "  Every combination of the varied values, the first --vary across and the others down, each cell\n"
-    "  labelled and drawn as render draws a still (until it settles, or exactly N frames). Cells are\n"
-    "  the picture fitted into 320x320 unless --size gives their size. SHEET is .png or .jpg.";
+    "  labelled and drawn as render draws a still (until it settles, or exactly N frames), each by a\n"
+    "  fresh instance of the plugin, so no cell depends on the others. Cells are the picture fitted\n"
+    "  into 320x320 unless --size gives their size. SHEET is .png or .jpg.";
 
 int runSheet(int argc, char** argv) {
     std::string plugin, in, out, size;
@@ -66,32 +69,37 @@ int runSheet(int argc, char** argv) {
         cellHeight = std::max(1, int(ph * fit + 0.5));
     }
     fx::PluginSession session;
-    if (!session.open(plugin, cellWidth, cellHeight, pw, ph, error)) return fail(error);
+    if (!session.open(plugin, cellWidth, cellHeight, pw, ph, fx::Timing::Offline, error)) return fail(error);
     const std::vector<std::vector<std::string>> cells = fx::sheetCells(axes);
     for (const std::vector<std::string>& cell : cells)  // every value checked before the first frame
         if (!session.assign(sets, error) || !session.assign(cell, error)) return fail(error);
-    if (!session.instance().setInput(pw, ph, picture.data())) return fail("cannot upload " + in);
 
     const int columns = int(axes[0].values.size());
     fx::SheetCanvas sheet(columns, int(cells.size()) / columns, cellWidth, cellHeight, int(axes.size()));
     const int labelScale = sheet.labelScale(cells);
     fx::ProgressLine progress(stderr, int(cells.size()));
+    fx::catchInterrupts();
     const auto start = std::chrono::steady_clock::now();
     for (size_t c = 0; c < cells.size(); ++c) {
         std::vector<uint8_t> rgba;
-        if (!session.assign(sets, error) || !session.assign(cells[c], error) ||
-            !session.drawStill(frames, rgba, error))
+        if (!session.restart(error) || !session.assign(sets, error) || !session.assign(cells[c], error))
             return fail(error);
+        if (!session.instance().setInput(pw, ph, picture.data())) return fail("cannot upload " + in);
+        if (!session.drawStill(frames, rgba, error)) {
+            return error == fx::kInterrupted ? fx::reportInterrupted(out) : fail(error);
+        }
         sheet.place(int(c), rgba);
         sheet.label(int(c), cells[c], labelScale);
         progress.update(int(c) + 1, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
     session.instance().deinstantiate();
+    fx::PendingOutput pending(out);
     const bool written =
         outKind == fx::MediaKind::Jpeg
-            ? fx::writeJpeg(out, sheet.width(), sheet.height(), 4, sheet.pixels().data())
-            : fx::writePng(out, sheet.width(), sheet.height(), 4, sheet.pixels().data());
+            ? fx::writeJpeg(pending.path(), sheet.width(), sheet.height(), 4, sheet.pixels().data())
+            : fx::writePng(pending.path(), sheet.width(), sheet.height(), 4, sheet.pixels().data());
     if (!written) return fail("cannot write " + out);
+    if (!pending.commit(error)) return fail(error);
     std::printf("wrote %s (%dx%d, %zu cells of %dx%d)\n", out.c_str(), sheet.width(), sheet.height(), cells.size(),
                 cellWidth, cellHeight);
     return fx::kSuccess;

@@ -37,23 +37,22 @@ TEST(MediaPath, KindsByExtensionAndFramePattern) {
     }
 }
 
-TEST(SettleTracker, NeedsTheMinimumAndAStableStretchInFramesAndTime) {
-    const fx::SettleRule rule{/*minFrames*/ 5, /*stableFrames*/ 3, /*stableSeconds*/ 1.0, /*capSeconds*/ 10.0};
+TEST(SettleTracker, NeedsTheMinimumAndAStableStretchOfFrames) {
+    const fx::SettleRule rule{/*minFrames*/ 4, /*stableFrames*/ 3, /*capFrames*/ 8};
     struct Case {
         const char* what;
-        std::vector<std::pair<uint64_t, double>> frames;
+        std::vector<uint64_t> digests;
         bool settled, timedOut;
     } cases[] = {
-        {"too few frames", {{1, 0}, {1, 1}, {1, 2}, {1, 3}}, false, false},
-        {"stable long enough", {{1, 0}, {1, 0.5}, {1, 1}, {1, 1.5}, {1, 2}}, true, false},
-        {"stable frames but not time", {{1, 0}, {2, 0.1}, {2, 0.2}, {2, 0.3}, {2, 0.4}, {2, 0.5}}, false, false},
-        {"late change restarts", {{1, 0}, {1, 1}, {1, 2}, {1, 3}, {2, 4}, {2, 4.5}}, false, false},
-        {"changed then steady", {{1, 0}, {2, 1}, {2, 2}, {2, 3}, {2, 4}}, true, false},
-        {"never steady", {{1, 0}, {2, 4}, {3, 8}, {4, 9}, {5, 10}}, false, true},
+        {"too few frames", {1, 1, 1}, false, false},
+        {"stable long enough", {1, 1, 1, 1}, true, false},
+        {"late change restarts", {1, 1, 1, 2, 2, 2}, false, false},
+        {"changed then steady", {1, 2, 2, 2, 2}, true, false},
+        {"never steady", {1, 2, 3, 4, 5, 6, 7, 8}, false, true},
     };
     for (const Case& c : cases) {
         fx::SettleTracker t(rule);
-        for (const auto& [digest, seconds] : c.frames) t.frame(digest, seconds);
+        for (uint64_t digest : c.digests) t.frame(digest);
         EXPECT_EQ(t.settled(), c.settled) << c.what;
         EXPECT_EQ(t.timedOut(), c.timedOut) << c.what;
     }

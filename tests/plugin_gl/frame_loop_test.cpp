@@ -140,6 +140,43 @@ TEST_F(FrameLoop, ClockAndCounter) {
     EXPECT_EQ(look->frames.size(), 6u);
 }
 
+
+// Once the host sends a time it is the look's clock, under the same rules; the
+// module clock (here the test clock, far off on purpose) no longer counts.
+TEST_F(FrameLoop, HostTimeDrivesTheClockOnceSent) {
+    RecordingLook* look = useRecordingLook();
+    ASSERT_EQ(init(), FF_SUCCESS);
+    constexpr double kNoHostTime = -1.0;
+    struct Step {
+        const char* what;
+        double hostTime, wall;
+        double time, deltaTime;
+    } steps[] = {
+        {"module clock until the host speaks", kNoHostTime, 100.0, 0.0, 1.0 / 60},
+        {"module clock running", kNoHostTime, 100.1, 0.1, 0.1},
+        {"host time takes over: the jump restarts", 7.0, 100.2, 0.0, 0.0},
+        {"host steps, the wall stands", 7.25, 100.2, 0.25, 0.25},
+        {"paused host: time frozen", 7.25, 130.0, 0.25, 0.0},
+        {"still paused", 7.25, 160.0, 0.25, 0.0},
+        {"host runs on", 7.30, 160.0, 0.30, 0.05},
+        {"jump back restarts", 5.6, 160.0, 0.0, 0.0},
+        {"running from there", 5.7, 100.0, 0.1, 0.1},
+    };
+    for (const Step& s : steps) {
+        if (s.hostTime != kNoHostTime) {
+            ASSERT_EQ(plugin.SetTime(s.hostTime), FF_SUCCESS) << s.what;
+        }
+        ASSERT_EQ(frameAt(s.wall), FF_SUCCESS) << s.what;
+        EXPECT_NEAR(look->frames.back().time, s.time, 1e-9) << s.what;
+        EXPECT_NEAR(look->frames.back().deltaTime, s.deltaTime, 1e-9) << s.what;
+    }
+    // A time that is not a number is refused and changes nothing.
+    for (double bad : {std::nan(""), std::numeric_limits<double>::infinity()})
+        EXPECT_EQ(plugin.SetTime(bad), FF_FAIL);
+    ASSERT_EQ(frameAt(200.0), FF_SUCCESS);
+    EXPECT_NEAR(look->frames.back().time, 0.1, 1e-9);
+    EXPECT_NEAR(look->frames.back().deltaTime, 0.0, 1e-9);
+}
 TEST_F(FrameLoop, BypassAtThresholdAndResumeOnceAfter) {
     RecordingLook* look = useRecordingLook();
     ASSERT_EQ(init(), FF_SUCCESS);

@@ -1,0 +1,17 @@
+// ffgl-host's offline renders: a private instance code that asks the plugin
+// to draw every frame from the host's time and frame order alone, waiting for
+// its own analysis where a live plugin never would. No FFGL host sends this
+// code, and the record must carry the key, so a live host cannot turn it on
+// by accident; a plugin without the mode answers failure like any unknown code.
+#pragma once
+#include <cstdint>
+
+#include "ffgl/ffgl.h"
+
+// 'OFFL'; FFGL's own codes stay below 100.
+constexpr FFUInt32 kOfflineRenderCode = 0x4F46464Cu;
+constexpr uint64_t kOfflineRenderKey = 0x6F7262662D6F666Cull;  // "orbf-ofl"
+
+struct OfflineRenderRecord {
+    uint64_t key;
+};

@@ -1,0 +1,24 @@
+#include "host/interrupts.h"
+
+#include <csignal>
+
+namespace fx {
+
+namespace {
+
+volatile std::sig_atomic_t gSignal = 0;
+
+extern "C" void recordSignal(int signal) { gSignal = signal; }
+
+}  // namespace
+
+void catchInterrupts() {
+    std::signal(SIGINT, recordSignal);
+    std::signal(SIGTERM, recordSignal);
+}
+
+int interruptSignal() { return gSignal; }
+
+int interruptedExitCode() { return 128 + gSignal; }
+
+}  // namespace fx
