@@ -12,6 +12,7 @@
 #include "host/args/arg_parser.h"
 #include "host/cli/commands.h"
 #include "host/cli/plugin_session.h"
+#include "host/frame_fit.h"
 #include "host/media_path.h"
 #include "host/picture_io.h"
 #include "host/pixel_ops.h"
@@ -25,6 +26,7 @@ struct RenderArgs {
     std::vector<std::string> sets;
     int frames = 0;  // 0: a still until it settles, a clip to its end
     bool offline = false;
+    bool stretch = false;
 };
 
 int fail(const std::string& message) { return fx::reportFailure("ffgl-host", message); }
@@ -37,12 +39,15 @@ int renderStill(const RenderArgs& args, fx::MediaKind outKind, int width, int he
     std::string error;
     if (!fx::readPicture(args.in, pw, ph, picture, error)) return fail(error);
     if (width == 0) width = pw, height = ph;
+    const fx::FrameFit fit = fx::fitInFrame(pw, ph, width, height, args.stretch);
     fx::PluginSession session;
-    if (!session.open(args.plugin, width, height, pw, ph, error) || !session.assign(args.sets, error)) return fail(error);
+    if (!session.open(args.plugin, fit.width, fit.height, pw, ph, error) || !session.assign(args.sets, error))
+        return fail(error);
     if (!session.instance().setInput(pw, ph, picture.data())) return fail("cannot upload " + args.in);
 
     std::vector<uint8_t> out;
     if (!session.drawStill(args.frames, out, error)) return fail(error);
+    out = fx::placeInFrame(fit, out);
     session.instance().deinstantiate();
     const bool written = outKind == fx::MediaKind::Jpeg ? fx::writeJpeg(args.out, width, height, 4, out.data())
                                                          : fx::writePng(args.out, width, height, 4, out.data());
@@ -56,8 +61,10 @@ int renderClip(const RenderArgs& args, int width, int height) {
     std::string error;
     if (!fx::probeVideo(args.in, clip, error)) return fail(error);
     if (width == 0) width = clip.width, height = clip.height;
+    const fx::FrameFit fit = fx::fitInFrame(clip.width, clip.height, width, height, args.stretch);
     fx::PluginSession session;
-    if (!session.open(args.plugin, width, height, clip.width, clip.height, error) || !session.assign(args.sets, error))
+    if (!session.open(args.plugin, fit.width, fit.height, clip.width, clip.height, error) ||
+        !session.assign(args.sets, error))
         return fail(error);
 
     fx::VideoReader reader;
@@ -82,7 +89,7 @@ int renderClip(const RenderArgs& args, int width, int height) {
         if (!session.drawFrame(count, args.offline ? clipSeconds : elapsed(), error)) return fail(error);
         std::vector<uint8_t> out = session.instance().readOutput();
         fx::unpremultiply(out);
-        if (!writer.write(out)) return fail("ffmpeg stopped taking frames for " + args.out);
+        if (!writer.write(fx::placeInFrame(fit, out))) return fail("ffmpeg stopped taking frames for " + args.out);
         progress.update(++count, elapsed());
     }
     progress.finish(count, elapsed());
@@ -99,7 +106,7 @@ int renderClip(const RenderArgs& args, int width, int height) {
 }  // namespace
 
 const char kRenderUsage[] =
-    "render PLUGIN --in INPUT --out OUTPUT [--set NAME=VALUE ...] [--frames N] [--size WxH] [--offline]\n"
+    "render PLUGIN --in INPUT --out OUTPUT [--set NAME=VALUE ...] [--frames N] [--size WxH [--stretch]] [--offline]\n"
     "  INPUT is a picture (PNG, JPEG, BMP, GIF, TGA, ...) or, through ffmpeg, a video file (.mp4, .mov,\n"
     "  .m4v, .mkv, .webm, .avi, .mpg, .mpeg, .ts) or a numbered sequence (frame-%04d.png); OUTPUT is\n"
     "  .png or .jpg for a picture, a video file or sequence for a clip (audio kept, the clip's frame rate).\n"
@@ -108,7 +115,10 @@ const char kRenderUsage[] =
     "  A clip is paced in real time like a live host, so the person mask lags as it would live;\n"
     "  --offline draws as fast as the plugin goes: the mask then lags by more frames of the clip when\n"
     "  that is faster than real time (by fewer when slower), and Flash follows the wall clock.\n"
-    "  --frames N stops a clip after N frames.";
+    "  --frames N stops a clip after N frames.\n"
+    "  --size WxH draws a frame of that size with the input's shape kept: the picture fits inside,\n"
+    "  the rest is transparent (black in JPEG and video); --stretch stretches it to fill instead.\n"
+    "  --set takes the value the host sends (0..1; an option's number or name; on or off).";
 
 int runRender(int argc, char** argv) {
     RenderArgs args;
@@ -120,10 +130,12 @@ int runRender(int argc, char** argv) {
     parser.integer("--frames", args.frames, 1, 1000000);
     parser.option("--size", args.size);
     parser.flag("--offline", args.offline);
+    parser.flag("--stretch", args.stretch);
     if (!parser.parse(argc, argv)) return parser.exitCode();
     int width = 0, height = 0;
     if (parser.given("--size") && !fx::parseSize(args.size, width, height))
         return parser.badArguments("--size takes WxH, not '" + args.size + "'");
+    if (args.stretch && !parser.given("--size")) return parser.badArguments("--stretch goes with --size");
 
     const fx::MediaKind inKind = fx::inputKind(args.in), outKind = fx::outputKind(args.out);
     if (outKind == fx::MediaKind::Unknown)
