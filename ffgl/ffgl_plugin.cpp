@@ -147,8 +147,8 @@ void copyField(char* field, size_t size, const char* text) {
 CFFGLPluginInfo::CFFGLPluginInfo(FFGLPluginFactory factory, const char* uniqueId, const char* name,
                                  FFUInt32 apiMajor, FFUInt32 apiMinor, FFUInt32 pluginMajor,
                                  FFUInt32 pluginMinor, FFUInt32 pluginType, const char* description,
-                                 const char* about)
-    : factory_(factory) {
+                                 const char* about, FFGLLogFunction log)
+    : factory_(factory), log_(log) {
     info_.APIMajorVersion = apiMajor;
     info_.APIMinorVersion = apiMinor;
     copyField(info_.PluginUniqueID, sizeof(info_.PluginUniqueID), uniqueId);

@@ -98,22 +98,27 @@ protected:
 };
 
 using FFGLPluginFactory = FFResult (*)(CFFGLPlugin** instance);
+// One line for the host's log, called on the host's GL thread.
+using FFGLLogFunction = void (*)(const char* line);
 
-// The module's one registration: constructed while the module loads.
+// The module's one registration: constructed while the module loads. `log`
+// tells the host why an instantiation failed before the instance's InitGL.
 class CFFGLPluginInfo {
 public:
     CFFGLPluginInfo(FFGLPluginFactory factory, const char* uniqueId, const char* name,
                     FFUInt32 apiMajor, FFUInt32 apiMinor, FFUInt32 pluginMajor, FFUInt32 pluginMinor,
-                    FFUInt32 pluginType, const char* description, const char* about);
+                    FFUInt32 pluginType, const char* description, const char* about, FFGLLogFunction log);
 
     static const CFFGLPluginInfo* registered();
 
     FFGLPluginFactory factory() const { return factory_; }
+    FFGLLogFunction log() const { return log_; }
     const PluginInfoStruct* info() const { return &info_; }
     const PluginExtendedInfoStruct* extendedInfo() const { return &extended_; }
 
 private:
     FFGLPluginFactory factory_;
+    FFGLLogFunction log_;
     PluginInfoStruct info_;
     PluginExtendedInfoStruct extended_;
 };

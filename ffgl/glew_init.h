@@ -9,8 +9,12 @@ namespace fx {
 // present. Leaves no GL error behind. On failure says why in *error.
 bool initGlew(std::string* error = nullptr);
 
-// initGlew once per process, for the plugin: the first result sticks, so a
-// failure fails every later instantiation too.
-bool initGlewOnce();
+// initGlew for the plugin, once per process once it has worked: a failure (no
+// context current yet, say) is tried again at the next call. Thread-safe.
+bool initGlewOnce(std::string* error);
+
+// Empty when the current context is OpenGL 4.1 or newer (what the shaders'
+// "#version 410 core" needs); else one line naming the version it is.
+std::string glVersionProblem();
 
 }  // namespace fx

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "ffgl/ffgl_plugin.h"
@@ -102,7 +103,15 @@ FFMixed instantiate(const FFGLViewportStruct* viewport) {
         if (type == FF_TYPE_TEXT || type == FF_TYPE_FILE) continue;
         if (plugin->SetFloatParameter(i, value) != FF_SUCCESS) return kFail;
     }
-    if (!fx::initGlewOnce()) return kFail;
+    // Before any shader is built: a context the shaders cannot run on fails
+    // here with one line saying what it is, not with a compiler log.
+    std::string problem;
+    if (fx::initGlewOnce(&problem)) problem = fx::glVersionProblem();
+    if (!problem.empty()) {
+        const CFFGLPluginInfo* info = CFFGLPluginInfo::registered();
+        if (info && info->log()) info->log()(problem.c_str());
+        return kFail;
+    }
     plugin.get_deleter().glInitialised = true;
     if (plugin->InitGL(viewport) != FF_SUCCESS) return kFail;
     std::lock_guard<std::mutex> lock(gMutex);

@@ -68,6 +68,15 @@ float HostedInstance::parameter(FFUInt32 index) const {
     return ffFloat(module.call(FF_GET_PARAMETER, index, instance));
 }
 
+std::string HostedInstance::displayAt(FFUInt32 index, float value) {
+    const float kept = parameter(index);
+    if (!setParameter(index, value)) return std::string();
+    const auto* text = static_cast<const char*>(module.call(FF_GET_PARAMETER_DISPLAY, index, instance).PointerValue);
+    std::string shown = text ? text : "";
+    setParameter(index, kept);
+    return shown;
+}
+
 void HostedInstance::setTime(double seconds) { module.call(FF_SET_TIME, &seconds, instance); }
 
 void HostedInstance::setBeat(float bpm, float barPhase) {

@@ -29,6 +29,8 @@ public:
     bool enableOfflineRender();
     bool setParameter(FFUInt32 index, float value);
     float parameter(FFUInt32 index) const;
+    // What the plugin shows (code 7) for `value`; the parameter keeps its value.
+    std::string displayAt(FFUInt32 index, float value);
     void setTime(double seconds);
     void setBeat(float bpm, float barPhase);
     // Code 23; the output framebuffer keeps its size.

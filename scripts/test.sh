@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: the main build; the whole suite again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, with a fuzzing run; then the
-# threaded, end-to-end and GL-side analyser tests under ThreadSanitizer.
+# threaded, end-to-end and GL-side analyser tests under ThreadSanitizer; the
+# Windows build under Wine; the release archives.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh
@@ -35,6 +36,10 @@ ctest --test-dir build-tsan -L ':threads$' --output-on-failure -j"$(nproc)"
 ctest --test-dir build-tsan -R '^SubjectGl\.' --output-on-failure -j"$(nproc)"
 
 # Windows: the cross-built DLL and programs under Wine, their output compared
-# with the Linux build's above (tests/windows/).
+# with the Linux build's above (tests/windows/). The release archives are packed
+# from the two builds first: the Windows stage renders the zip's DLL in a new
+# Wine prefix, and the tarball's plugin renders through its own ffgl-host.
 scripts/build-windows.sh
+scripts/package.sh --no-build
 tests/windows/run.sh
+tests/release/tarball_renders.sh

@@ -121,10 +121,16 @@ int reportFailure(const std::string& program, const std::string& message) {
     return kFailure;
 }
 
-int dispatch(const std::string& program, const std::vector<SubCommand>& commands, int argc, char** argv) {
-    if (argc >= 1)
+int dispatch(const std::string& program, const char* version, const std::vector<SubCommand>& commands, int argc,
+             char** argv) {
+    if (argc >= 1) {
         for (const SubCommand& c : commands)
             if (std::strcmp(argv[0], c.name) == 0) return c.run(argc - 1, argv + 1);
+        if (std::strcmp(argv[0], "--version") == 0) {
+            std::printf("%s %s\n", program.c_str(), version);
+            return kSuccess;
+        }
+    }
     const bool help = argc >= 1 && isHelp(argv[0]);
     if (argc < 1) std::fprintf(stderr, "%s: missing subcommand\n", program.c_str());
     else if (!help) std::fprintf(stderr, "%s: unknown subcommand '%s'\n", program.c_str(), argv[0]);
@@ -134,7 +140,8 @@ int dispatch(const std::string& program, const std::vector<SubCommand>& commands
         const std::string usage = c.usage;
         std::fprintf(to, "  %s %s\n", program.c_str(), usage.substr(0, usage.find('\n')).c_str());
     }
-    std::fprintf(to, "'%s COMMAND --help' tells more of one.\n", program.c_str());
+    std::fprintf(to, "'%s COMMAND --help' tells more of one; '%s --version' prints the version.\n",
+                 program.c_str(), program.c_str());
     return help ? kSuccess : kBadArguments;
 }
 

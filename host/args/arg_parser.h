@@ -72,7 +72,9 @@ struct SubCommand {
 };
 
 // Runs the subcommand named by argv[0]; lists the first usage line of each on
-// --help, when none is given or the name is unknown.
-int dispatch(const std::string& program, const std::vector<SubCommand>& commands, int argc, char** argv);
+// --help, when none is given or the name is unknown; prints "PROGRAM VERSION"
+// on --version.
+int dispatch(const std::string& program, const char* version, const std::vector<SubCommand>& commands, int argc,
+             char** argv);
 
 }  // namespace fx

@@ -3,7 +3,7 @@
 #include "host/cli/commands.h"
 
 int main(int argc, char** argv) {
-    return fx::dispatch("ffgl-host",
+    return fx::dispatch("ffgl-host", ORBFX_VERSION,
                         {
                             {"info", runInfo, kInfoUsage},
                             {"render", runRender, kRenderUsage},

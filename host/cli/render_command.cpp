@@ -13,6 +13,7 @@
 #include "host/args/arg_parser.h"
 #include "host/cli/commands.h"
 #include "host/cli/plugin_session.h"
+#include "host/frame_fit.h"
 #include "host/frame_range.h"
 #include "host/interrupts.h"
 #include "host/media_path.h"
@@ -30,6 +31,7 @@ struct RenderArgs {
     int frames = 0;  // 0: a still until it settles, a clip to its end
     bool offline = false;
     int preroll = -1;  // -1: fx::defaultPreroll of the clip's rate
+    bool stretch = false;
 };
 
 int fail(const std::string& message) { return fx::reportFailure("ffgl-host", message); }
@@ -46,14 +48,16 @@ int renderStill(const RenderArgs& args, fx::MediaKind outKind, int width, int he
     std::string error;
     if (!fx::readPicture(args.in, pw, ph, picture, error)) return fail(error);
     if (width == 0) width = pw, height = ph;
+    const fx::FrameFit fit = fx::fitInFrame(pw, ph, width, height, args.stretch);
     fx::PluginSession session;
-    if (!session.open(args.plugin, width, height, pw, ph, fx::Timing::Offline, error) ||
+    if (!session.open(args.plugin, fit.width, fit.height, pw, ph, fx::Timing::Offline, error) ||
         !session.assign(args.sets, error))
         return fail(error);
     if (!session.instance().setInput(pw, ph, picture.data())) return fail("cannot upload " + args.in);
 
     std::vector<uint8_t> out;
     if (!session.drawStill(args.frames, out, error)) return failOrInterrupted(error, args.out);
+    out = fx::placeInFrame(fit, out);
     session.instance().deinstantiate();
     fx::PendingOutput pending(args.out);
     const bool written = outKind == fx::MediaKind::Jpeg
@@ -70,8 +74,9 @@ int renderClip(const RenderArgs& args, const fx::FrameRange& range, int width, i
     std::string error;
     if (!fx::probeVideo(args.in, clip, error)) return fail(error);
     if (width == 0) width = clip.width, height = clip.height;
+    const fx::FrameFit fit = fx::fitInFrame(clip.width, clip.height, width, height, args.stretch);
     fx::PluginSession session;
-    if (!session.open(args.plugin, width, height, clip.width, clip.height,
+    if (!session.open(args.plugin, fit.width, fit.height, clip.width, clip.height,
                       args.offline ? fx::Timing::Offline : fx::Timing::Live, error) ||
         !session.assign(args.sets, error))
         return fail(error);
@@ -109,7 +114,7 @@ int renderClip(const RenderArgs& args, const fx::FrameRange& range, int width, i
         if (index < range.first) continue;  // pre-roll: drawn, not written
         std::vector<uint8_t> out = session.instance().readOutput();
         fx::unpremultiply(out);
-        if (!writer.write(out)) return fail("ffmpeg stopped taking frames for " + args.out);
+        if (!writer.write(fx::placeInFrame(fit, out))) return fail("ffmpeg stopped taking frames for " + args.out);
         progress.update(++written, elapsed());
     }
     if (fx::interruptSignal()) return fx::reportInterrupted(args.out);
@@ -132,7 +137,7 @@ int renderClip(const RenderArgs& args, const fx::FrameRange& range, int width, i
 }  // namespace
 
 const char kRenderUsage[] =
-    "render PLUGIN --in INPUT --out OUTPUT [--set NAME=VALUE ...] [--frames N] [--size WxH]\n"
+    "render PLUGIN --in INPUT --out OUTPUT [--set NAME=VALUE ...] [--frames N] [--size WxH [--stretch]]\n"
     "       [--offline [--range A:B [--preroll N]]]\n"
     "  INPUT is a picture (PNG, JPEG, BMP, GIF, TGA, ...) or, through ffmpeg, a video file (.mp4, .mov,\n"
     "  .m4v, .mkv, .webm, .avi, .mpg, .mpeg, .ts) or a numbered sequence (frame-%04d.png); OUTPUT is\n"
@@ -148,7 +153,10 @@ const char kRenderUsage[] =
     "  frames before A unwritten (--preroll; by default the frames of 4 s of the clip) so that they\n"
     "  equal the whole render's; no audio.\n"
     "  --frames N stops a clip after N frames. The output appears when complete; Ctrl-C leaves an\n"
-    "  earlier file of the same name as it was.";
+    "  earlier file of the same name as it was.\n"
+    "  --size WxH draws a frame of that size with the input's shape kept: the picture fits inside,\n"
+    "  the rest is transparent (black in JPEG and video); --stretch stretches it to fill instead.\n"
+    "  --set takes the value the host sends (0..1; an option's number or name; on or off).";
 
 int runRender(int argc, char** argv) {
     RenderArgs args;
@@ -162,6 +170,7 @@ int runRender(int argc, char** argv) {
     parser.flag("--offline", args.offline);
     parser.option("--range", args.range);
     parser.integer("--preroll", args.preroll, 0, 100000);
+    parser.flag("--stretch", args.stretch);
     if (!parser.parse(argc, argv)) return parser.exitCode();
     int width = 0, height = 0;
     if (parser.given("--size") && !fx::parseSize(args.size, width, height))
@@ -169,6 +178,7 @@ int runRender(int argc, char** argv) {
     fx::FrameRange range;
     if (parser.given("--range") && !fx::parseFrameRange(args.range, range))
         return parser.badArguments("--range takes A:B with 0 <= A < B, not '" + args.range + "'");
+    if (args.stretch && !parser.given("--size")) return parser.badArguments("--stretch goes with --size");
 
     const fx::MediaKind inKind = fx::inputKind(args.in), outKind = fx::outputKind(args.out);
     if (outKind == fx::MediaKind::Unknown)

@@ -26,17 +26,28 @@ TEST(ParamAssignment, NamesNumbersAndOptionNames) {
         bool ok;
         FFUInt32 index;
         float value;
+        const char* error;  // the start of the message when refused
     } cases[] = {
-        {"Mix=0.5", true, fx::PluginMix, 0.5f},
-        {"Colours=Full 8 Colours", true, fx::TeletextColours, 1.f},
-        {"Colours=4", true, fx::TeletextColours, 4.f},
-        {"Person=Whole Frame", true, fx::PluginPerson, 3.f},
-        {"Bright Cut=0.45", true, fx::TeletextBrightCut, 0.45f},
-        {"Bright Cut=", false, 0, 0},
-        {"Columns=lots", false, 0, 0},
-        {"Colours=Sepia", false, 0, 0},
-        {"Nothing=1", false, 0, 0},
-        {"Columns", false, 0, 0},
+        {"Mix=0.5", true, fx::PluginMix, 0.5f, ""},
+        {"Columns=0", true, fx::TeletextColumns, 0.f, ""},
+        {"Columns=1", true, fx::TeletextColumns, 1.f, ""},
+        {"Colours=Full 8 Colours", true, fx::TeletextColours, 1.f, ""},
+        {"Colours=5", true, fx::TeletextColours, 5.f, ""},
+        {"Colours=0.4", true, fx::TeletextColours, 0.4f, ""},
+        {"Person=Whole Frame", true, fx::PluginPerson, 3.f, ""},
+        {"Separated=on", true, fx::TeletextSeparated, 1.f, ""},
+        {"Separated=off", true, fx::TeletextSeparated, 0.f, ""},
+        {"Bright Cut=0.45", true, fx::TeletextBrightCut, 0.45f, ""},
+        {"Columns=45", false, 0, 0, "Columns takes 0..1"},
+        {"Dark Cut=-0.01", false, 0, 0, "Dark Cut takes 0..1"},
+        {"Colours=6", false, 0, 0, "Colours takes 0..5 or a name: Black/Yellow/Cyan, Full 8 Colours,"},
+        {"Separated=2", false, 0, 0, "Separated takes 0..1, on or off"},
+        {"Bright Cut=", false, 0, 0, "'' is not a number"},
+        {"Columns=lots", false, 0, 0, "'lots' is not a number"},
+        {"Colours=Sepia", false, 0, 0, "'Sepia' is not a number or an option"},
+        {"Mix=on", false, 0, 0, "'on' is not a number"},
+        {"Nothing=1", false, 0, 0, "no parameter named"},
+        {"Columns", false, 0, 0, "expected NAME=VALUE"},
     };
     for (const Case& c : cases) {
         FFUInt32 index = 99;
@@ -47,7 +58,7 @@ TEST(ParamAssignment, NamesNumbersAndOptionNames) {
             EXPECT_EQ(index, c.index) << c.text;
             EXPECT_FLOAT_EQ(value, c.value) << c.text;
         } else {
-            EXPECT_FALSE(error.empty()) << c.text;
+            EXPECT_EQ(error.find(c.error), 0u) << c.text << ": " << error;
         }
     }
 }
@@ -122,14 +133,24 @@ std::string fileHead(const std::string& path, size_t n) {
 
 TEST(RenderCommand, WritesTheLastFrameAsPngOrJpeg) {
     const std::string png = tempPath("out.png"), jpeg = tempPath("out.jpg");
-    std::remove(png.c_str());
-    ASSERT_EQ(render("--in " + kSample + " --out " + png + " --frames 2 --size 64x48 --set 'Bright Cut=0.45'").status, 0);
-    int w = 0, h = 0;
-    std::vector<uint8_t> px;
-    ASSERT_TRUE(fx::readPicture(png, w, h, px));
-    EXPECT_EQ(w, 64);
-    EXPECT_EQ(h, 48);
-    EXPECT_EQ(px[3], 255);
+    // The square sample in a 64x48 frame: kept square between transparent bars, or stretched.
+    for (const bool stretch : {false, true}) {
+        std::remove(png.c_str());
+        ASSERT_EQ(render("--in " + kSample + " --out " + png + " --frames 2 --size 64x48 --set 'Bright Cut=0.45'" +
+                         (stretch ? " --stretch" : ""))
+                      .status,
+                  0);
+        int w = 0, h = 0;
+        std::vector<uint8_t> px;
+        ASSERT_TRUE(fx::readPicture(png, w, h, px));
+        EXPECT_EQ(w, 64);
+        EXPECT_EQ(h, 48);
+        auto alpha = [&](int x, int y) { return int(px[(size_t(y) * w + x) * 4 + 3]); };
+        for (int y : {0, 47}) {
+            for (int x : {0, 7, 56, 63}) EXPECT_EQ(alpha(x, y), stretch ? 255 : 0) << x << "," << y;
+            for (int x : {8, 32, 55}) EXPECT_EQ(alpha(x, y), 255) << x << "," << y;
+        }
+    }
 
     ASSERT_EQ(render("--in " + kSample + " --out " + jpeg + " --frames 2 --size 64x48").status, 0);
     EXPECT_EQ(fileHead(jpeg, 3), "\xFF\xD8\xFF");
@@ -157,18 +178,21 @@ TEST(RenderCommand, ErrorsNameTheirCause) {
         {"--in " + tempPath("text.png") + out, 1, "text.png: not a picture"},
         {"--in " + tempPath("truncated.png") + out, 1, "truncated.png: damaged or truncated PNG"},
         {"--in " + tempPath("truncated.jpg") + out, 1, "truncated.jpg: damaged or truncated JPEG"},
-        {"--in " + kSample + out + " --size 16385x16", 1, "16385x16 is larger than this GL draws: GL_MAX_"},
+        {"--in " + kSample + out + " --size 16385x16 --stretch", 1, "16385x16 is larger than this GL draws: GL_MAX_"},
         {"--in " + kSample + " --out " + tempPath("out.txt"), 2, "out.txt: unknown output format"},
         {"--in " + kSample + " --out " + tempPath("out.mp4"), 2, "a picture renders to .png or .jpg"},
         {"--in " + kSample + " --out " + tempPath("no/such/folder/out.png"), 1, "out.png: cannot be written"},
         {"--in " + kSample + " --out " + dir, 1, "dir.png: is a directory"},
         {"--in " + kSample + out + " --set Nothing=1", 1, "no parameter named 'Nothing'"},
         {"--in " + kSample + out + " --set Columns=lots", 1, "'lots' is not a number of 'Columns'"},
+        {"--in " + kSample + out + " --set Columns=45", 1, "Columns takes 0..1; 0.45 shows as 130\n"},
+        {"--in " + kSample + out + " --set 'Dark Cut=36'", 1, "Dark Cut takes 0..1; 0.36 shows as 36\n"},
         {"--in " + kSample + out + " --size 64", 2, "--size takes WxH, not '64'"},
         {"--in " + kSample + out + " --size 99999999999x1", 2, "--size takes WxH"},
         {"--in " + kSample + out + " --size 64x-1", 2, "--size takes WxH"},
         {"--in " + kSample + out + " --frames 0", 2, "--frames takes a whole number"},
         {"--in " + kSample + out + " --offline", 2, "--offline is for clips"},
+        {"--in " + kSample + out + " --stretch", 2, "--stretch goes with --size"},
         {"--in " + kSample, 2, "missing --out"},
     };
     for (const Case& c : cases) {

@@ -2,7 +2,8 @@
 # The Windows stage: installs Wine and Xvfb when missing, makes the Wine
 # prefix once (build-windows/wine-prefix), starts a private Xvfb for Wine's GL
 # (GLX to Mesa's llvmpipe) and runs build-windows/'s tests under Wine. Needs
-# scripts/build-windows.sh's build and the Linux build in build/ to compare with.
+# scripts/build-windows.sh's build, the Linux build in build/ to compare with
+# and the release zip in dist/ (scripts/package.sh --no-build).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 scripts/install-deps.sh wine wine64 xvfb

@@ -3,7 +3,7 @@
 #include "tools/orbfx/commands.h"
 
 int main(int argc, char** argv) {
-    return fx::dispatch("orbfx",
+    return fx::dispatch("orbfx", ORBFX_VERSION,
                         {
                             {"analyse", runAnalyseCommand, kAnalyseUsage},
                             {"net", runNetCommand, kNetUsage},

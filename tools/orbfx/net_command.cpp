@@ -195,5 +195,5 @@ int benchNet(int argc, char** argv) {
 const char kNetUsage[] = "net run|bench ...              one network on a file or in a timing loop ('orbfx net --help')";
 
 int runNetCommand(int argc, char** argv) {
-    return fx::dispatch("orbfx net", {{"run", runNet, kRunUsage}, {"bench", benchNet, kBenchUsage}}, argc, argv);
+    return fx::dispatch("orbfx net", ORBFX_VERSION, {{"run", runNet, kRunUsage}, {"bench", benchNet, kBenchUsage}}, argc, argv);
 }
