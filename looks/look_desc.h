@@ -27,6 +27,10 @@ struct LookDesc {
     const ParamDef* paramTable;
     int32_t paramCount;
     Effect* (*factory)();
+    // Rows added in later versions: they go after the plugin's own rows, so
+    // that every published row keeps its index and saved host settings load.
+    const ParamDef* laterParams = nullptr;
+    int32_t laterParamCount = 0;
 };
 
 }  // namespace fx

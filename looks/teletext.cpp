@@ -1,6 +1,7 @@
 #include "looks/teletext.h"
 
 #include "looks/teletext_body.h"
+#include "looks/teletext_cells.h"
 #include "render/pass_effect.h"
 
 namespace fx {
@@ -13,6 +14,18 @@ public:
 
     // With no person bias the look treats the whole frame alike.
     bool wantsSubject(const float* params) override { return params[TeletextPersonBias] > 0.001f; }
+
+private:
+    bool onInitGL() override { return cells.initGL(); }
+    void onDeInitGL() override { cells.deInitGL(); }
+    void preRender(const FrameInfo& f) override { cellsReady = cells.draw(f, paramCount, f.params[TeletextSteady]); }
+    void setLookUniforms(const FrameInfo&, Program& p) override {
+        p.setTexture("uCells", 2, cellsReady ? cells.texture() : 0);
+        p.set("uCellsReady", cellsReady ? 1.f : 0.f);
+    }
+
+    TeletextCells cells;
+    bool cellsReady = false;
 };
 
 }  // namespace

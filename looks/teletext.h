@@ -19,6 +19,13 @@ enum TeletextParam : int32_t {
 constexpr int32_t kTeletextParamCount = TeletextScanlines + 1;
 extern const ParamDef kTeletextParams[kTeletextParamCount];
 
+// "Steady", added later: after the plugin's "Mix", "Person" and "Edge Soft".
+constexpr int32_t TeletextSteady = kTeletextParamCount + 3;
+constexpr int32_t kTeletextLaterParamCount = 1;
+extern const ParamDef kTeletextLaterParams[kTeletextLaterParamCount];
+// How many values the look reads from FrameInfo::params, the plugin's own rows included.
+constexpr int32_t kTeletextValueCount = TeletextSteady + 1;
+
 // Makes the teletext look; no GL work.
 Effect* createTeletext();
 

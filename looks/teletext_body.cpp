@@ -2,13 +2,65 @@
 
 namespace fx {
 
+// Cells of cols = 40..240 across the frame's shorter side, 8 % taller than
+// wide, counted from the top-left corner.
+#define TELETEXT_CELL_SIZE                                          \
+    "vec2 ttCellSize()\n"                                            \
+    "{\n"                                                            \
+    "\tfloat cols = mix( 40.0, 240.0, uP[ 0 ] );\n"                   \
+    "\tfloat cw = min( uRes.x, uRes.y ) / cols;\n"                    \
+    "\treturn vec2( cw, 1.08 * cw );\n"                               \
+    "}\n"
+
+// One texel per cell, row 0 the top row: the colour the cell shows, read at
+// its centre, and in alpha 1 + the luma of the whole cell's mean. Partial
+// cells at the right edge centre outside the frame: their colour is read half
+// a texel inside, since the frame's edge is the seam to a padded texture's
+// spare texels. With "Steady" a cell keeps the colour it holds while the new
+// one stays within uSteady of it in every channel and the cell's mean luma
+// stays within uSteadyMean of its value when the colour was taken: noise at
+// the centre pixel is held, while motion, which moves the mean of the whole
+// cell, lets the new colour through. A still input reads the same colour every
+// frame and so looks exactly as without it.
+const char kTeletextCellBody[] =
+    "\n"
+    "uniform sampler2D uCells;\n"
+    "uniform float uSteady;\n"
+    "uniform float uSteadyMean;\n"
+    TELETEXT_CELL_SIZE
+    "void main()\n"
+    "{\n"
+    "\tvec2 cs = ttCellSize();\n"
+    "\tvec2 cell = floor( gl_FragCoord.xy );\n"
+    "\tvec2 cc = ( cell + 0.5 ) * cs;\n"
+    "\tvec2 cuv = vec2( cc.x / uRes.x, ( uRes.y - cc.y ) / uRes.y );\n"
+    "\tvec2 edge = 0.5 / ( vec2( textureSize( uIn, 0 ) ) * uMax );\n"
+    "\tvec3 c = srcRGB( clamp( cuv, edge, 1.0 - edge ) );\n"
+    "\tvec3 sum = vec3( 0.0 );\n"
+    "\tfor ( int j = 0; j < 4; ++j )\n"
+    "\t\tfor ( int i = 0; i < 4; ++i )\n"
+    "\t\t{\n"
+    "\t\t\tvec2 q = cc + ( vec2( i, j ) - 1.5 ) * 0.25 * cs;\n"
+    "\t\t\tsum += srcRGB( clamp( vec2( q.x / uRes.x, ( uRes.y - q.y ) / uRes.y ), edge, 1.0 - edge ) );\n"
+    "\t\t}\n"
+    "\tfloat mean = fxLuma( sum / 16.0 );\n"
+    "\tvec4 held = texelFetch( uCells, ivec2( cell ), 0 );\n"
+    "\tvec3 d = abs( c - held.rgb );\n"
+    "\tif ( held.a >= 0.5 && max( d.r, max( d.g, d.b ) ) < uSteady && abs( mean - ( held.a - 1.0 ) ) < uSteadyMean )\n"
+    "\t\tfragColor = held;\n"
+    "\telse\n"
+    "\t\tfragColor = vec4( c, 1.0 + mean );\n"
+    "}\n";
+
 // Broadcast colour bits: red 1, green 2, blue 4. The person mask lifts the
 // person's luma into its own range and raises the bright cut on the person,
-// so person and room land in different palette levels. Partial cells at the
-// right edge centre outside the frame: their colour is read half a texel
-// inside, since the frame's edge is the seam to a padded texture's spare texels.
+// so person and room land in different palette levels. Without the cell pass
+// (targets the driver refused) each pixel reads its cell's centre itself.
 const char kTeletextBody[] =
     "\n"
+    "uniform sampler2D uCells;\n"
+    "uniform float uCellsReady;\n"
+    TELETEXT_CELL_SIZE
     "vec3 tt( int i )\n"
     "{\n"
     "\tif ( i == 1 ) return vec3( 0.86, 0.04, 0.04 );\n"
@@ -24,15 +76,14 @@ const char kTeletextBody[] =
     "{\n"
     "\tvec2 px = uv * uRes;\n"
     "\tfloat a = srcA( uv );\n"
-    "\tfloat cols = mix( 40.0, 240.0, uP[ 0 ] );\n"
-    "\tfloat cw = min( uRes.x, uRes.y ) / cols;\n"
-    "\tvec2 cs = vec2( cw, 1.08 * cw );\n"
+    "\tvec2 cs = ttCellSize();\n"
     "\tvec2 tp = vec2( px.x, uRes.y - px.y );\n"
     "\tvec2 cell = floor( tp / cs );\n"
     "\tvec2 cc = ( cell + 0.5 ) * cs;\n"
     "\tvec2 cuv = vec2( cc.x / uRes.x, ( uRes.y - cc.y ) / uRes.y );\n"
     "\tvec2 edge = 0.5 / ( vec2( textureSize( uIn, 0 ) ) * uMax );\n"
-    "\tvec3 c = srcRGB( clamp( cuv, edge, 1.0 - edge ) );\n"
+    "\tvec3 c = uCellsReady > 0.5 ? texelFetch( uCells, ivec2( cell ), 0 ).rgb\n"
+    "\t                           : srcRGB( clamp( cuv, edge, 1.0 - edge ) );\n"
     "\tfloat l = fxLuma( c );\n"
     "\tfloat m = person( cuv );\n"
     "\tif ( uPerson > 0.5 ) l = mix( l, 0.15 + 0.85 * autoLevel( l, uPLum ), m * uP[ 6 ] );\n"

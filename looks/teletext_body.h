@@ -2,7 +2,10 @@
 
 namespace fx {
 
-// The teletext look's GLSL: the colour table tt() and effect().
+// The teletext look's GLSL: the colour table tt() and effect(), which reads
+// each cell's colour from uCells.
 extern const char kTeletextBody[];
+// The pass before it: one texel per cell, the colour the cell shows.
+extern const char kTeletextCellBody[];
 
 }  // namespace fx

@@ -14,4 +14,8 @@ const ParamDef kTeletextParams[kTeletextParamCount] = {
     {"Scanlines", ParamFloat, 0.6f, "Look", nullptr, "0|100|%.0f %%"},
 };
 
+const ParamDef kTeletextLaterParams[kTeletextLaterParamCount] = {
+    {"Steady", ParamFloat, 0.4f, "Look", nullptr, "0|100|%.0f %%"},
+};
+
 }  // namespace fx

@@ -14,6 +14,8 @@ const LookDesc kTeletextLook = {
     kTeletextParams,
     kTeletextParamCount,
     &createTeletext,
+    kTeletextLaterParams,
+    kTeletextLaterParamCount,
 };
 
 }  // namespace

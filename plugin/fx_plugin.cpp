@@ -41,6 +41,7 @@ void FxPlugin::buildParameters() {
         edgeSoftIndex = int32_t(paramDefs.size());
         paramDefs.push_back(kEdgeSoftRow);
     }
+    paramDefs.insert(paramDefs.end(), look.laterParams, look.laterParams + std::max(look.laterParamCount, 0));
 
     values.assign(paramDefs.size(), 0.f);
     for (size_t i = 0; i < paramDefs.size(); ++i) {

@@ -80,6 +80,14 @@ std::string stageFragmentSource(const char* body) {
     return source;
 }
 
+std::string lookStageFragmentSource(const char* body) {
+    std::string source = kVersionLine;
+    source += kShaderLibrary;
+    source += kPassPreamble;
+    source += body;
+    return source;
+}
+
 std::string passFragmentSource(const char* body) {
     std::string source = kVersionLine;
     source += kShaderLibrary;

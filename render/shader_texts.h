@@ -18,5 +18,7 @@ extern const char kCopyBody[];
 std::string stageFragmentSource(const char* body);
 // Version line + library + preamble + a look body defining effect() + main.
 std::string passFragmentSource(const char* body);
+// Version line + library + preamble + a look's extra pass that brings its own main.
+std::string lookStageFragmentSource(const char* body);
 
 }  // namespace fx

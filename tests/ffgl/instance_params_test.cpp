@@ -42,7 +42,9 @@ protected:
     void* instance = nullptr;
 };
 
-enum : FFUInt32 { Columns = 0, Colours = 1, DarkCut = 2, Separated = 4, PersonBias = 6, Mix = 8, Person = 9, EdgeSoft = 10 };
+enum : FFUInt32 {
+    Columns = 0, Colours = 1, DarkCut = 2, Separated = 4, PersonBias = 6, Mix = 8, Person = 9, EdgeSoft = 10, Steady = 11
+};
 
 TEST_F(InstanceParams, StartsAtDefaultsAndDisplaysMappedValues) {
     EXPECT_FLOAT_EQ(get(Columns), 0.45f);
@@ -51,11 +53,12 @@ TEST_F(InstanceParams, StartsAtDefaultsAndDisplaysMappedValues) {
     EXPECT_EQ(display(EdgeSoft), "25 %");
     EXPECT_EQ(display(DarkCut), "36");
     EXPECT_EQ(display(PersonBias), "60 %");
+    EXPECT_EQ(display(Steady), "40 %");
     ASSERT_EQ(set(Colours, 2.f), FF_SUCCESS);
     EXPECT_EQ(display(Colours), "2.00");
     ASSERT_EQ(set(Separated, 1.f), FF_SUCCESS);
     EXPECT_EQ(display(Separated), "1.00");
-    EXPECT_EQ(display(11), "");
+    EXPECT_EQ(display(12), "");
     EXPECT_EQ(display(1000), "");
 }
 
@@ -79,8 +82,8 @@ TEST_F(InstanceParams, ClampsOptionsAndSlidersAndRefusesNonFinite) {
         EXPECT_EQ(set(Mix, v), FF_FAIL);
         EXPECT_EQ(get(Mix), 0.5f);
     }
-    EXPECT_EQ(set(11, 0.5f), FF_FAIL);
-    EXPECT_EQ(module.call(FF_GET_PARAMETER, 11u, instance).UIntValue, FF_FAIL);
+    EXPECT_EQ(set(12, 0.5f), FF_FAIL);
+    EXPECT_EQ(module.call(FF_GET_PARAMETER, 12u, instance).UIntValue, FF_FAIL);
 }
 
 TEST_F(InstanceParams, InstanceScopedAnswers) {

@@ -67,6 +67,7 @@ TEST_F(ModuleInfo, ParameterList) {
         {"Mix", FF_TYPE_STANDARD, 1.f, "Mix", {}},
         {"Person", FF_TYPE_OPTION, 0.f, "Person", {"Auto", "AI Person", "Input Alpha", "Whole Frame"}},
         {"Edge Soft", FF_TYPE_STANDARD, 0.25f, "Person", {}},
+        {"Steady", FF_TYPE_STANDARD, 0.4f, "Look", {}},
     };
     const fx::HostPluginInfo info = module.describe();
     ASSERT_EQ(info.params.size(), std::size(expected));
@@ -99,10 +100,10 @@ TEST_F(ModuleInfo, RefusesOldInitialiseUnknownCodesAndBadArguments) {
     EXPECT_EQ(module.call(FF_INITIALISE, 0u).UIntValue, FF_FAIL);
     for (FFUInt32 code : {3u, 11u, 12u, 14u, 43u, 44u, 47u, 48u, 51u, 999u})
         EXPECT_EQ(module.call(code, 0u).UIntValue, FF_FAIL) << code;
-    EXPECT_EQ(module.call(FF_GET_PARAMETER_NAME, 11u).PointerValue, nullptr);
-    EXPECT_EQ(module.call(FF_GET_PARAMETER_TYPE, 11u).UIntValue, FF_FAIL);
+    EXPECT_EQ(module.call(FF_GET_PARAMETER_NAME, 12u).PointerValue, nullptr);
+    EXPECT_EQ(module.call(FF_GET_PARAMETER_TYPE, 12u).UIntValue, FF_FAIL);
     EXPECT_EQ(module.call(FF_GET_PARAMETER_DEFAULT, 99u).UIntValue, FF_FAIL);
-    GetRangeStruct range = {11, {0.f, 0.f}};
+    GetRangeStruct range = {12, {0.f, 0.f}};
     EXPECT_EQ(module.call(FF_GET_RANGE, &range).UIntValue, FF_FAIL);
     EXPECT_EQ(module.call(FF_GET_RANGE, nullptr).UIntValue, FF_FAIL);
     GetParameterElementNameStruct element = {1, 6};
@@ -112,11 +113,11 @@ TEST_F(ModuleInfo, RefusesOldInitialiseUnknownCodesAndBadArguments) {
 }
 
 TEST_F(ModuleInfo, UsageVisibilityShortNameAndThumbnail) {
-    for (FFUInt32 index = 0; index < 11; ++index) {
+    for (FFUInt32 index = 0; index < 12; ++index) {
         EXPECT_EQ(module.call(FF_GET_PARAMETER_USAGE, index).UIntValue, 0u) << index;
         EXPECT_EQ(module.call(FF_GET_PARAM_VISIBILITY, index).UIntValue, 1u) << index;
     }
-    EXPECT_EQ(module.call(FF_GET_PARAMETER_USAGE, 11u).UIntValue, FF_FAIL);
+    EXPECT_EQ(module.call(FF_GET_PARAMETER_USAGE, 12u).UIntValue, FF_FAIL);
     EXPECT_EQ(module.call(FF_GET_PLUGIN_SHORT_NAME, 0u).PointerValue, nullptr);
     uint32_t rgba[4];
     GetThumbnailStruct thumbnail = {2, 2, rgba};

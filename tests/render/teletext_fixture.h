@@ -24,6 +24,7 @@ struct TeletextFixture : ::testing::Test {
         ASSERT_TRUE(look->initGL());
         ASSERT_TRUE(target.create(W, H, GL_RGBA8, false, false));
         for (int i = 0; i < kTeletextParamCount; ++i) params[i] = kTeletextParams[i].defaultValue;
+        params[TeletextSteady] = kTeletextLaterParams[0].defaultValue;
         f.width = W;
         f.height = H;
         f.subject = &subject;
@@ -47,7 +48,7 @@ struct TeletextFixture : ::testing::Test {
     Fbo target;
     Texture input, mask;
     SubjectInfo subject;
-    float params[kTeletextParamCount] = {};
+    float params[kTeletextValueCount] = {};
     FrameInfo f;
 };
 

@@ -162,7 +162,7 @@ TEST(TeletextColumns, AtOneGive240CellsAcrossTheShorterSide) {
     std::vector<uint8_t> px(size_t(w) * h * 4, 255);
     for (size_t i = 0; i < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = (i / 4 % w) / 2 % 2 ? 40 : 220;
     ASSERT_TRUE(input.allocate(w, h, GL_RGBA8, true, false, px.data()));
-    float params[fx::kTeletextParamCount];
+    float params[fx::kTeletextValueCount] = {};
     for (int i = 0; i < fx::kTeletextParamCount; ++i) params[i] = fx::kTeletextParams[i].defaultValue;
     params[0] = 1.f;
     params[7] = 0.f;

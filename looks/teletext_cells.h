@@ -1,0 +1,46 @@
+// The teletext look's cell pass: one texel per cell holding the colour the
+// cell shows, kept on the GPU from frame to frame so that "Steady" can hold a
+// cell's colour against camera noise. Two targets take turns: the pass reads
+// last frame's cells and writes this frame's. They start over, empty, when the
+// grid changes or the look is initialised again.
+#pragma once
+#include "render/fbo.h"
+#include "render/program.h"
+
+#include <cstdint>
+
+namespace fx {
+
+struct FrameInfo;
+
+// Cells across and down a width x height frame at "Columns" value columns,
+// with one spare each way for rounding between here and the shader.
+void teletextCellGrid(float columns, int32_t width, int32_t height, int32_t& across, int32_t& down);
+
+// The largest change per colour channel that "Steady" at 100 % holds, and the
+// share of it the cell's mean luma may move before the colour is let through.
+constexpr float kSteadyMaxHold = 0.25f;
+constexpr float kSteadyMeanShare = 0.15f;
+
+class TeletextCells {
+public:
+    bool initGL();
+    void deInitGL();
+    // Draws this frame's cells (the look's uniforms as the main pass has them),
+    // holding colours within steady * kSteadyMaxHold. False, with nothing
+    // drawn, when its targets cannot be made; they are tried again next frame.
+    bool draw(const FrameInfo& f, int32_t paramCount, float steady);
+    // This frame's cells, for the main pass.
+    uint32_t texture() const { return targets[current].colour.id; }
+
+private:
+    Program program;
+    uint32_t triangle = 0;
+    Fbo targets[2];
+    int current = 0;
+    // What the held cells were drawn for; another grid starts them over.
+    float gridColumns = -1.f;
+    int32_t gridWidth = 0, gridHeight = 0;
+};
+
+}  // namespace fx

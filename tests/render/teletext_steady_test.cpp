@@ -1,0 +1,122 @@
+// "Steady": a cell holds its colour against noise at its centre pixel, lets
+// real changes through at once, starts over when the grid changes, and on a
+// still input every frame is the look without it.
+#include "tests/render/teletext_fixture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+// 40 cells across the 320 pixels: 8 x 8.64 pixels each.
+constexpr int kW = 320, kH = 320;
+constexpr float kCellW = 8.f, kCellH = 8.64f;
+
+struct TeletextSteady : fx::test::TeletextFixture<kW, kH> {
+    void SetUp() override {
+        TeletextFixture::SetUp();
+        if (HasFatalFailure()) return;
+        const uint8_t white = 255;
+        ASSERT_TRUE(mask.allocate(1, 1, GL_R8, true, false, &white));
+        f.maskTexture = mask.id;
+        params[fx::TeletextColumns] = 0.f;
+        params[fx::TeletextScanlines] = 0.f;
+    }
+    // Opaque grey, `centre` in the 2 x 2 pixels around each cell's centre
+    // (which the cell's colour reads) and `rest` elsewhere (which its mean reads).
+    void setGreys(uint8_t centre, uint8_t rest) {
+        std::vector<uint8_t> px(size_t(kW) * kH * 4, 255);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const float tx = x + 0.5f, ty = kH - (y + 0.5f);  // from the top-left
+                const float cx = std::fmod(tx, kCellW) - kCellW / 2, cy = std::fmod(ty, kCellH) - kCellH / 2;
+                uint8_t* p = &px[(size_t(y) * kW + x) * 4];
+                p[0] = p[1] = p[2] = std::fabs(cx) < 1.f && std::fabs(cy) < 1.f ? centre : rest;
+            }
+        input.release();
+        ASSERT_TRUE(input.allocate(kW, kH, GL_RGBA8, true, false, px.data()));
+        f.inputTexture = input.id;
+    }
+    // The red channel at the centre of cell (4, 4), as drawn.
+    int centreRed(const std::vector<uint8_t>& px) const {
+        const int x = int(4.5f * kCellW), row = int(4.5f * kCellH);
+        return px[(size_t(kH - 1 - row) * kW + x) * 4];
+    }
+};
+
+// Grey 128 (luma 0.5) is yellow between the default cuts; 143 (0.56) is above
+// the bright cut 0.52: cyan, whose red is far below yellow's.
+constexpr uint8_t kMid = 128, kAbove = 143, kFar = 230;
+bool isYellow(int red) { return red > 180; }
+
+TEST_F(TeletextSteady, HoldsNoiseAtTheCentreAndLetsRealChangesThrough) {
+    struct Step {
+        const char* what;
+        uint8_t centre, rest;
+        bool yellow;
+    } steps[] = {
+        {"first frame", kMid, kMid, true},
+        {"noise at the centre, within the hold: kept", kAbove, kMid, true},
+        {"back: kept", kMid, kMid, true},
+        {"a large change at the centre goes through", kFar, kMid, false},
+        {"back", kMid, kMid, true},
+        {"the whole cell brightens a little: motion, goes through", kAbove, kAbove, false},
+    };
+    for (const Step& s : steps) {
+        setGreys(s.centre, s.rest);
+        EXPECT_EQ(isYellow(centreRed(draw())), s.yellow) << s.what;
+    }
+    // Without "Steady" the same noise flips the cell.
+    params[fx::TeletextSteady] = 0.f;
+    setGreys(kMid, kMid);
+    draw();
+    setGreys(kAbove, kMid);
+    EXPECT_FALSE(isYellow(centreRed(draw())));
+}
+
+TEST_F(TeletextSteady, StartsOverWhenTheGridChangesOrTheLookIsInitialisedAgain) {
+    const std::vector<std::function<void()>> restarts = {
+        [&] { params[fx::TeletextColumns] = 0.001f; },  // still cell (4, 4)'s centre, another grid
+        [&] { f.width = kW - 8; },
+        [&] {
+            look->deInitGL();
+            ASSERT_TRUE(look->initGL());
+        },
+    };
+    for (size_t i = 0; i < restarts.size(); ++i) {
+        params[fx::TeletextColumns] = 0.f;
+        f.width = kW;
+        setGreys(kMid, kMid);
+        draw();
+        restarts[i]();
+        setGreys(kAbove, kMid);
+        EXPECT_FALSE(isYellow(centreRed(draw()))) << "restart " << i << " kept an old colour";
+    }
+}
+
+// A still input whose mask changes from frame to frame: each frame equals a
+// fresh look's first frame, whatever "Steady" is.
+TEST_F(TeletextSteady, StillInputFollowsTheLookWithoutIt) {
+    std::vector<uint8_t> ramp(size_t(kW) * kH * 4, 255);
+    for (size_t i = 0; i < ramp.size(); i += 4) ramp[i] = ramp[i + 1] = ramp[i + 2] = uint8_t(i / 4 % kW * 255 / kW);
+    ASSERT_TRUE(input.allocate(kW, kH, GL_RGBA8, true, false, ramp.data()));
+    f.inputTexture = input.id;
+    f.personActive = true;
+    params[fx::TeletextSteady] = 1.f;
+    for (uint8_t m : {0, 90, 180, 255}) {
+        mask.release();
+        ASSERT_TRUE(mask.allocate(1, 1, GL_R8, true, false, &m));
+        f.maskTexture = mask.id;
+        const std::vector<uint8_t> steady = draw();
+        look->deInitGL();
+        ASSERT_TRUE(look->initGL());
+        const std::vector<uint8_t> fresh = draw();
+        const auto diff = std::mismatch(steady.begin(), steady.end(), fresh.begin());
+        EXPECT_TRUE(diff.first == steady.end())
+            << "mask " << int(m) << ": first difference at byte " << (diff.first - steady.begin()) << ", "
+            << int(*diff.first) << " against " << int(*diff.second);
+    }
+}
+
+}  // namespace
