@@ -4,9 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <utility>
 
-#include "nn/net_steps.h"
+#include "nn/net.h"
 #include "nn/tensor_lives.h"
 #include "nn_test_util.h"
 #include "op_builders.h"
@@ -107,6 +108,29 @@ TEST(TensorLives, SpanStepsAndKeepWhatOutlivesARun) {
             EXPECT_EQ(std::make_pair(lives[t].first, lives[t].last), c.lives[t]) << c.name << " tensor " << t;
         }
         expectSound(lives, planArena(lives), c.name);
+    }
+}
+
+TEST(TensorLives, EmbeddedModelsGetASoundSmallerArena) {
+    const struct {
+        const char* name;
+        const Model* model;
+    } cases[] = {{"segmentation", &kSegmentationModel},
+                 {"segmentation landscape", &kSegmentationLandscapeModel},
+                 {"face", &kFaceModel}};
+    for (const auto& c : cases) {
+        const std::vector<TensorLife> lives = tensorLives(*c.model, planSteps(*c.model));
+        const ArenaPlan plan = planArena(lives);
+        expectSound(lives, plan, c.name);
+        Net net;
+        ASSERT_TRUE(net.load(*c.model));
+        EXPECT_EQ(net.arenaBytes(), plan.bytes) << c.name;
+        size_t apart = 0;
+        for (size_t t = 0; t < net.tensors().size(); ++t) {
+            apart += net.tensors()[t].size() * sizeof(float);
+            EXPECT_EQ(reinterpret_cast<uintptr_t>(net.tensors()[t].data()) % kTensorAlignment, 0u) << c.name << t;
+        }
+        EXPECT_LT(plan.bytes, apart / 2) << c.name;
     }
 }
 
