@@ -1,9 +1,11 @@
 #include "nn/net.h"
 
+#include "nn/arena_plan.h"
 #include "nn/half.h"
 #include "nn/model_check.h"
 #include "nn/ops/ops.h"
 #include "nn/tensor.h"
+#include "nn/tensor_lives.h"
 
 namespace fx {
 namespace {
@@ -26,6 +28,7 @@ void widenConvWeights(const uint16_t* src, int cout, int kh, int kw, int cin, st
 void Net::clear() {
     shapes_.clear();
     tensors_.clear();
+    arena_ = TensorBuffer();
     ops_.clear();
     steps_.clear();
     inputIndex_ = outputIndex_ = output2Index_ = 0;
@@ -47,8 +50,12 @@ bool Net::load(const Model& model) {
 
 void Net::build(const Model& model) {
     shapes_.assign(model.shapes, model.shapes + model.shapeCount);
-    tensors_.resize(shapes_.size());
-    for (size_t i = 0; i < shapes_.size(); ++i) tensors_[i].assign(elementCount(shapes_[i]), 0.0f);
+    steps_ = planSteps(model);
+    const ArenaPlan plan = planArena(tensorLives(model, steps_));
+    tensors_.clear();
+    arena_.assign(plan.bytes / sizeof(float), 0.0f);
+    for (size_t i = 0; i < shapes_.size(); ++i)
+        tensors_.emplace_back(arena_.data() + plan.offsets[i] / sizeof(float), elementCount(shapes_[i]));
     inputIndex_ = model.inputIndex;
     outputIndex_ = model.outputIndex;
     output2Index_ = model.outputCount >= 2 ? model.output2Index : model.outputIndex;
@@ -73,7 +80,6 @@ void Net::build(const Model& model) {
         }
         ops_.push_back(std::move(op));
     }
-    steps_ = planSteps(model);
 }
 
 void Net::run() {

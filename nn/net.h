@@ -1,5 +1,7 @@
-// Run-time form of one fx::Model: float32 storage per tensor and ops with
-// widened, reordered weights. Used by exactly one thread.
+// Run-time form of one fx::Model: one float32 arena for its tensors, where a
+// tensor's bytes are reused once every step that reads it has run (the input
+// and outputs keep theirs), and ops with widened, reordered weights. Used by
+// exactly one thread.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -40,8 +42,11 @@ public:
     void runOp(size_t index) { runOp(index, FusedSteps{}); }
 
     const std::vector<TensorShape>& shapes() const { return shapes_; }
-    const std::vector<TensorBuffer>& tensors() const { return tensors_; }
-    std::vector<TensorBuffer>& tensors() { return tensors_; }
+    // Spans of the arena. An intermediate tensor holds its value only until
+    // the last step that reads it; the input and outputs hold theirs after run.
+    const std::vector<TensorSpan>& tensors() const { return tensors_; }
+    std::vector<TensorSpan>& tensors() { return tensors_; }
+    size_t arenaBytes() const { return arena_.size() * sizeof(float); }
     const std::vector<NetOp>& ops() const { return ops_; }
     const std::vector<NetStep>& steps() const { return steps_; }
     int32_t inputIndex() const { return inputIndex_; }
@@ -54,7 +59,8 @@ private:
     void runOp(size_t index, const FusedSteps& then);
 
     std::vector<TensorShape> shapes_;
-    std::vector<TensorBuffer> tensors_;
+    TensorBuffer arena_;
+    std::vector<TensorSpan> tensors_;
     std::vector<NetOp> ops_;
     std::vector<NetStep> steps_;
     int32_t inputIndex_ = 0;

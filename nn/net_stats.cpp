@@ -31,7 +31,9 @@ uint64_t opBytes(const Net& net, size_t index) {
     return floats * sizeof(float);
 }
 
-size_t tensorBytes(const Net& net) {
+size_t tensorBytes(const Net& net) { return net.arenaBytes(); }
+
+size_t unsharedTensorBytes(const Net& net) {
     size_t total = 0;
     for (const auto& t : net.tensors()) total += t.size() * sizeof(float);
     return total;

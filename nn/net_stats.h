@@ -13,8 +13,10 @@ uint64_t opMultiplyAdds(const Net& net, size_t index);
 uint64_t convMultiplyAdds(const Net& net);
 // Bytes of the tensors op `index` reads and writes in one run, weights included.
 uint64_t opBytes(const Net& net, size_t index);
-// Bytes of all tensor buffers, and of the widened weights and biases.
+// Bytes of the tensor arena; of all tensors if each had its own buffer; of
+// the widened weights and biases.
 size_t tensorBytes(const Net& net);
+size_t unsharedTensorBytes(const Net& net);
 size_t weightBytes(const Net& net);
 
 }  // namespace fx

@@ -3,7 +3,7 @@
 // the one before, nn/ops/fused_steps.h), or any other op alone. Ops keep their
 // table order and every value gets the same bits; what goes away are the
 // passes over memory between them, and the stores of results that no other
-// op reads (their tensors then keep older contents).
+// op reads (their bytes then keep whatever they held).
 #pragma once
 #include <cstddef>
 #include <vector>

@@ -22,7 +22,8 @@ namespace fx::test {
 namespace {
 
 // Runs `net` fused and a twin op by op on the same input, on every path, and
-// compares every tensor a step stores.
+// compares every tensor a step stores right after the step (later steps may
+// reuse its bytes).
 void expectStepsMatchOpByOp(const Model& model, uint32_t seed) {
     PathGuard guard;
     for (KernelPath path : availablePaths()) {
@@ -33,16 +34,18 @@ void expectStepsMatchOpByOp(const Model& model, uint32_t seed) {
         const std::vector<float> in = randomValues(fused.tensors()[fused.inputIndex()].size(), seed);
         std::copy(in.begin(), in.end(), fused.input());
         std::copy(in.begin(), in.end(), alone.input());
-        fused.run();
-        for (size_t i = 0; i < alone.ops().size(); ++i) alone.runOp(i);
-        for (const NetStep& s : fused.steps())
+        for (size_t step = 0; step < fused.steps().size(); ++step) {
+            const NetStep& s = fused.steps()[step];
+            fused.runStep(step);
+            for (size_t k = 0; k < s.count; ++k) alone.runOp(s.first + k);
             for (size_t k = 0; k < s.count; ++k) {
                 if (!(s.stored >> k & 1u)) continue;
                 const int32_t t = fused.ops()[s.first + k].op.out;
-                const TensorBuffer &a = fused.tensors()[t], &b = alone.tensors()[t];
+                const TensorSpan &a = fused.tensors()[t], &b = alone.tensors()[t];
                 EXPECT_TRUE(a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0)
                     << kernelPathName(path) << " op " << s.first + k << " tensor " << t;
             }
+        }
     }
 }
 

@@ -236,6 +236,43 @@ TEST(EmbeddedModels, RunAllocatesNothing) {
     }
 }
 
+// Every tensor a step reads from memory still holds what its writer stored,
+// before and after the step, and the input and outputs still hold theirs
+// after the run: the arena reuses no bytes too early.
+TEST(EmbeddedModels, ArenaKeepsEveryValueUntilItsLastRead) {
+    for (const Model* model : {&kSegmentationModel, &kSegmentationLandscapeModel, &kFaceModel}) {
+        Net net;
+        ASSERT_TRUE(net.load(*model));
+        std::vector<std::vector<float>> stored(net.tensors().size());
+        auto keep = [&](int32_t t) { stored[t].assign(net.tensors()[t].begin(), net.tensors()[t].end()); };
+        auto intact = [&](int32_t t) {
+            return sameBits(std::vector<float>(net.tensors()[t].begin(), net.tensors()[t].end()), stored[t]);
+        };
+        const std::vector<float> in = randomValues(net.tensors()[net.inputIndex()].size(), 4);
+        std::copy(in.begin(), in.end(), net.input());
+        keep(net.inputIndex());
+        for (size_t s = 0; s < net.steps().size(); ++s) {
+            const NetStep& step = net.steps()[s];
+            const ModelOp& head = net.ops()[step.first].op;
+            std::vector<int32_t> reads = {head.in0};
+            if (head.kind == Add || head.kind == Mul || head.kind == Concat) reads.push_back(head.in1);
+            int32_t value = head.out;
+            for (size_t k = 1; k < step.count; ++k) {
+                const ModelOp& m = net.ops()[step.first + k].op;
+                if (m.kind == Add || m.kind == Mul) reads.push_back(m.in0 == value ? m.in1 : m.in0);
+                value = m.out;
+            }
+            for (int32_t t : reads) ASSERT_TRUE(intact(t)) << "before step " << s << " tensor " << t;
+            net.runStep(s);
+            for (int32_t t : reads) ASSERT_TRUE(intact(t)) << "after step " << s << " tensor " << t;
+            for (size_t k = 0; k < step.count; ++k)
+                if (step.stored >> k & 1u) keep(net.ops()[step.first + k].op.out);
+        }
+        for (int32_t t : {net.inputIndex(), net.outputIndex(), net.output2Index()})
+            EXPECT_TRUE(intact(t)) << "after the run, tensor " << t;
+    }
+}
+
 TEST(EmbeddedModels, SegmentationOutputIsAProbability) {
     Net net;
     ASSERT_TRUE(net.load(kSegmentationModel));

@@ -180,9 +180,10 @@ int benchNet(int argc, char** argv) {
     std::sort(ms.begin(), ms.end());
     const double median = runs % 2 ? ms[runs / 2] : 0.5 * (ms[runs / 2 - 1] + ms[runs / 2]);
     const double gflops = 2.0 * static_cast<double>(fx::convMultiplyAdds(net)) / (median * 1e6);
-    std::printf("model %s  path %s  runs %d  median %.3f ms  min %.3f ms  %.2f GFLOP/s  tensors %.1f MB  weights %.2f MB\n",
+    std::printf("model %s  path %s  runs %d  median %.3f ms  min %.3f ms  %.2f GFLOP/s  tensors %.1f MB in a %.1f MB "
+                "arena  weights %.2f MB\n",
                 choice->name, fx::kernelPathName(fx::kernelPath()), runs, median, ms.front(), gflops,
-                fx::tensorBytes(net) / 1e6, fx::weightBytes(net) / 1e6);
+                fx::unsharedTensorBytes(net) / 1e6, fx::tensorBytes(net) / 1e6, fx::weightBytes(net) / 1e6);
     if (profile) {
         std::printf("\n");
         fx::printNetProfile(stdout, net, runs);
