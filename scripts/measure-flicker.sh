@@ -46,8 +46,8 @@ done
 references=$out/pan-references.txt
 : >"$references"
 for n in 40 55 70 85 100 115; do
-  pan_frame_clip samples/astronaut.png $n "$out/pan-frame-$n.mp4"
-  stats_render "$out/pan-frame-$n.mp4" "$out/pan-frame-$n.csv" --offline --set "Person=AI Person" "${sets[@]}"
+  pan_frame_clip samples/astronaut.png $n "$out/pan-still-$n.mp4"
+  stats_render "$out/pan-still-$n.mp4" "$out/pan-frame-$n.csv" --offline --set "Person=AI Person" "${sets[@]}"
   echo "$n,$(tail -n 1 "$out/pan-frame-$n.csv" | cut -d, -f6)" >>"$references"
 done
 echo
