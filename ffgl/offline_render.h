@@ -15,3 +15,14 @@ constexpr uint64_t kOfflineRenderKey = 0x6F7262662D6F666Cull;  // "orbf-ofl"
 struct OfflineRenderRecord {
     uint64_t key;
 };
+
+// 'OFMK': the GL name of the texture the instance's look samples as the
+// person mask (on the host's context), for ffgl-host's --stats. Reading it
+// changes nothing, so live-paced instances answer too: the mask's lag is
+// measured live. The same key guards it.
+constexpr FFUInt32 kRefinedMaskCode = 0x4F464D4Bu;
+
+struct RefinedMaskRecord {
+    uint64_t key;
+    uint32_t texture;  // filled by the plugin
+};

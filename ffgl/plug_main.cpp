@@ -267,6 +267,10 @@ FFMixed instanceCall(FFUInt32 code, FFMixed input, CFFGLPlugin* plugin) {
             auto* q = static_cast<const OfflineRenderRecord*>(input.PointerValue);
             return q && q->key == kOfflineRenderKey ? uintResult(plugin->EnableOfflineRender()) : kFail;
         }
+        case kRefinedMaskCode: {
+            auto* q = static_cast<RefinedMaskRecord*>(input.PointerValue);
+            return q && q->key == kOfflineRenderKey ? uintResult(plugin->GetRefinedMask(q->texture)) : kFail;
+        }
         case FF_ENABLE_PLUGIN_CAP:
             return index == FF_CAP_TOP_LEFT_TEXTURE_ORIENTATION && plugin->SupportsTopLeftTextureOrientation() ? kSuccess
                                                                                                                  : kFail;
@@ -281,7 +285,7 @@ bool isInstanceCode(FFUInt32 code) {
         case FF_SET_TIME: case FF_CONNECT: case FF_DISCONNECT: case FF_RESIZE:
         case FF_SET_BEAT_INFO: case FF_SET_HOST_INFO: case FF_SET_SAMPLE_RATE:
         case FF_GET_PARAM_EVENTS: case FF_SET_PARAMETER_ELEMENT_VALUE: case FF_ENABLE_PLUGIN_CAP:
-        case kOfflineRenderCode:
+        case kOfflineRenderCode: case kRefinedMaskCode:
             return true;
         default:
             return false;

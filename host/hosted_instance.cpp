@@ -57,6 +57,11 @@ bool HostedInstance::enableOfflineRender() {
     return module.call(kOfflineRenderCode, &record, instance).UIntValue == FF_SUCCESS;
 }
 
+uint32_t HostedInstance::refinedMask() {
+    RefinedMaskRecord record = {kOfflineRenderKey, 0};
+    return module.call(kRefinedMaskCode, &record, instance).UIntValue == FF_SUCCESS ? record.texture : 0;
+}
+
 bool HostedInstance::setParameter(FFUInt32 index, float value) {
     SetParameterStruct record = {};
     record.ParameterNumber = index;

@@ -27,6 +27,9 @@ public:
     // Asks the plugin to lock its frames to the host's time (ffgl/offline_render.h);
     // false when it has no such mode.
     bool enableOfflineRender();
+    // The GL name of the texture the look samples as the person mask
+    // (ffgl/offline_render.h); 0 when the plugin does not say.
+    uint32_t refinedMask();
     bool setParameter(FFUInt32 index, float value);
     float parameter(FFUInt32 index) const;
     // What the plugin shows (code 7) for `value`; the parameter keeps its value.

@@ -32,6 +32,7 @@ public:
     FFResult ProcessOpenGL(ProcessOpenGLStruct* pGL) override;
     void SetBeatInfo(float newBpm, float newBarPhase) override;
     FFResult EnableOfflineRender() override;
+    FFResult GetRefinedMask(uint32_t& texture) override;
 
 private:
     friend struct FxPluginTestAccess;  // swaps in a test clock and look

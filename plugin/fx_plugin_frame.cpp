@@ -138,6 +138,12 @@ FFResult FxPlugin::EnableOfflineRender() {
     return FF_SUCCESS;
 }
 
+FFResult FxPlugin::GetRefinedMask(uint32_t& texture) {
+    if (!glReady) return FF_FAIL;
+    texture = subject.refinedMask();
+    return FF_SUCCESS;
+}
+
 void FxPlugin::SetBeatInfo(float newBpm, float newBarPhase) {
     fx::acceptBeatInfo(bpm, barPhase, newBpm, newBarPhase);
 }

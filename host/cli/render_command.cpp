@@ -13,6 +13,7 @@
 #include "host/args/arg_parser.h"
 #include "host/cli/commands.h"
 #include "host/cli/plugin_session.h"
+#include "host/cli/stats_log.h"
 #include "host/frame_fit.h"
 #include "host/frame_range.h"
 #include "host/interrupts.h"
@@ -26,7 +27,7 @@
 namespace {
 
 struct RenderArgs {
-    std::string plugin, in, out, size, range;
+    std::string plugin, in, out, size, range, stats;
     std::vector<std::string> sets;
     int frames = 0;  // 0: a still until it settles, a clip to its end
     bool offline = false;
@@ -80,6 +81,8 @@ int renderClip(const RenderArgs& args, const fx::FrameRange& range, int width, i
                       args.offline ? fx::Timing::Offline : fx::Timing::Live, error) ||
         !session.assign(args.sets, error))
         return fail(error);
+    fx::StatsLog stats;
+    if (!args.stats.empty() && !stats.open(args.stats, session, fit.width, fit.height, error)) return fail(error);
 
     const int end = args.frames ? args.frames : range.end;
     const int preroll = args.preroll >= 0 ? args.preroll : fx::defaultPreroll(clip.fps);
@@ -114,6 +117,7 @@ int renderClip(const RenderArgs& args, const fx::FrameRange& range, int width, i
         if (index < range.first) continue;  // pre-roll: drawn, not written
         std::vector<uint8_t> out = session.instance().readOutput();
         fx::unpremultiply(out);
+        if (!args.stats.empty() && !stats.add(index, out, error)) return fail(error);
         if (!writer.write(fx::placeInFrame(fit, out))) return fail("ffmpeg stopped taking frames for " + args.out);
         progress.update(++written, elapsed());
     }
@@ -128,7 +132,7 @@ int renderClip(const RenderArgs& args, const fx::FrameRange& range, int width, i
                                   : args.in + " holds no frames");
     }
     if (!writer.finish()) return fail("ffmpeg could not write " + args.out);
-    if (!pending.commit(error)) return fail(error);
+    if (!pending.commit(error) || (!args.stats.empty() && !stats.commit(error))) return fail(error);
     std::printf("wrote %s (%dx%d, %d frames at %.3g fps%s)\n", args.out.c_str(), width, height, written, clip.fps,
                 audio && !fx::isNumberedSequence(args.out) ? ", audio kept" : "");
     return fx::kSuccess;
@@ -138,7 +142,7 @@ int renderClip(const RenderArgs& args, const fx::FrameRange& range, int width, i
 
 const char kRenderUsage[] =
     "render PLUGIN --in INPUT --out OUTPUT [--set NAME=VALUE ...] [--frames N] [--size WxH [--stretch]]\n"
-    "       [--offline [--range A:B [--preroll N]]]\n"
+    "       [--offline [--range A:B [--preroll N]]] [--stats FILE.csv]\n"
     "  INPUT is a picture (PNG, JPEG, BMP, GIF, TGA, ...) or, through ffmpeg, a video file (.mp4, .mov,\n"
     "  .m4v, .mkv, .webm, .avi, .mpg, .mpeg, .ts) or a numbered sequence (frame-%04d.png); OUTPUT is\n"
     "  .png or .jpg for a picture, a video file or sequence for a clip (audio kept, the clip's frame rate).\n"
@@ -156,7 +160,14 @@ const char kRenderUsage[] =
     "  earlier file of the same name as it was.\n"
     "  --size WxH draws a frame of that size with the input's shape kept: the picture fits inside,\n"
     "  the rest is transparent (black in JPEG and video); --stretch stretches it to fill instead.\n"
-    "  --set takes the value the host sends (0..1; an option's number or name; on or off).";
+    "  --set takes the value the host sends (0..1; an option's number or name; on or off).\n"
+    "  --stats FILE.csv (clips, teletext look) writes one row per written frame, each compared with the\n"
+    "  frame before it (the first row gives 0): frame; cells_changed_pct, the cells whose tone changed\n"
+    "  (each cell's middle pixel of the output, taken as the nearest of the eight teletext tones);\n"
+    "  edge_band_pixels, the person mask's pixels between 0.1 and 0.9 in either frame (the edge band);\n"
+    "  edge_moved_pct, those whose mask value changed by more than 0.25; picture_change, the mean\n"
+    "  absolute change of the output's RGB (0..1); mask_centroid_x, the mask's horizontal centre of\n"
+    "  mass (0..1 of the width; empty for an empty mask).";
 
 int runRender(int argc, char** argv) {
     RenderArgs args;
@@ -171,6 +182,7 @@ int runRender(int argc, char** argv) {
     parser.option("--range", args.range);
     parser.integer("--preroll", args.preroll, 0, 100000);
     parser.flag("--stretch", args.stretch);
+    parser.option("--stats", args.stats);
     if (!parser.parse(argc, argv)) return parser.exitCode();
     int width = 0, height = 0;
     if (parser.given("--size") && !fx::parseSize(args.size, width, height))
@@ -192,8 +204,11 @@ int runRender(int argc, char** argv) {
     if (parser.given("--range") && !args.offline) return parser.badArguments("--range needs --offline");
     if (parser.given("--range") && parser.given("--frames")) return parser.badArguments("--range or --frames, not both");
     if (parser.given("--preroll") && !parser.given("--range")) return parser.badArguments("--preroll needs --range");
-    const std::string problem = fx::outputProblem(args.out);
-    if (!problem.empty()) return fail(problem);
+    if (parser.given("--stats") && inKind != fx::MediaKind::Video) return parser.badArguments("--stats is for clips");
+    for (const std::string& path : {args.out, args.stats}) {
+        const std::string problem = path.empty() ? "" : fx::outputProblem(path);
+        if (!problem.empty()) return fail(problem);
+    }
     fx::catchInterrupts();
     return inKind == fx::MediaKind::Video ? renderClip(args, range, width, height)
                                           : renderStill(args, outKind, width, height);

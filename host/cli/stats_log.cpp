@@ -1,0 +1,59 @@
+#include "host/cli/stats_log.h"
+
+#include "host/texture_readback.h"
+
+namespace fx {
+
+StatsLog::~StatsLog() {
+    if (file) std::fclose(file);
+}
+
+bool StatsLog::open(const std::string& csvPath, PluginSession& session, int frameWidth, int frameHeight,
+                    std::string& error) {
+    const HostParamInfo* columns = nullptr;
+    for (const HostParamInfo& p : session.pluginInfo().params)
+        if (p.name == "Columns") columns = &p;
+    if (!columns) {
+        error = "--stats needs the teletext look's \"Columns\" parameter; " + session.pluginInfo().name + " has none";
+        return false;
+    }
+    instance = &session.instance();
+    stats = std::make_unique<FrameStats>(teletextGrid(frameWidth, frameHeight, instance->parameter(columns->index)));
+    width = frameWidth;
+    height = frameHeight;
+    path = csvPath;
+    pending = std::make_unique<PendingOutput>(csvPath);
+    file = std::fopen(pending->path().c_str(), "w");
+    if (!file || std::fputs(FrameStats::header(), file) < 0) {
+        error = "cannot write " + csvPath;
+        return false;
+    }
+    return true;
+}
+
+bool StatsLog::add(int frame, const std::vector<uint8_t>& picture, std::string& error) {
+    std::vector<uint8_t> mask;
+    int maskWidth = 0, maskHeight = 0;
+    if (!readRedTexture(instance->refinedMask(), mask, maskWidth, maskHeight)) {
+        error = "frame " + std::to_string(frame) + ": the plugin did not give its person mask for --stats";
+        return false;
+    }
+    const std::string line = stats->row(frame, picture, width, height, std::move(mask), maskWidth, maskHeight);
+    if (std::fputs(line.c_str(), file) < 0) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+bool StatsLog::commit(std::string& error) {
+    const bool closed = std::fclose(file) == 0;
+    file = nullptr;
+    if (!closed) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return pending->commit(error);
+}
+
+}  // namespace fx

@@ -1,0 +1,104 @@
+// ffgl-host render --stats through the built module on a tiny offline clip:
+// a still that then darkens, as a numbered picture sequence.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+
+#include "host/picture_io.h"
+#include "host/pixel_ops.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct StatsRender : ::testing::Test {
+    void SetUp() override {
+        folder = fs::path(ORBFX_BUILD_DIR) / "tests" / "stats_render";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    int render(const std::string& args) {
+        const std::string command = std::string("'") + ORBFX_BUILD_DIR + "/ffgl-host' render '" + ORBFX_MODULE_PATH +
+                                    "' " + args + " >/dev/null 2>" + (folder / "stderr.txt").string();
+        return WEXITSTATUS(std::system(command.c_str()));
+    }
+    // Rows of the CSV, each split at its commas; the header first.
+    std::vector<std::vector<std::string>> rows(const fs::path& csv) {
+        std::vector<std::vector<std::string>> out;
+        std::ifstream in(csv);
+        for (std::string line; std::getline(in, line);) {
+            std::vector<std::string> fields;
+            std::stringstream s(line);
+            for (std::string f; std::getline(s, f, ',');) fields.push_back(f);
+            if (!line.empty() && line.back() == ',') fields.emplace_back();
+            out.push_back(fields);
+        }
+        return out;
+    }
+    fs::path folder;
+};
+
+// Frames 0-3 show the sample; 4 and 5 show it at a quarter of its brightness.
+TEST_F(StatsRender, RowsPerFrameAndAStillFlipsNoCells) {
+    int pw = 0, ph = 0;
+    std::vector<uint8_t> sample;
+    ASSERT_TRUE(fx::readPicture(ORBFX_SOURCE_DIR "/samples/astronaut.png", pw, ph, sample));
+    const int w = 96, h = 64;
+    const std::vector<uint8_t> still = fx::stretchPicture(sample, pw, ph, w, h);
+    std::vector<uint8_t> dark = still;
+    for (size_t i = 0; i < dark.size(); ++i)
+        if (i % 4 != 3) dark[i] /= 4;
+    for (int f = 0; f < 6; ++f) {
+        const std::string name = (folder / ("in-" + std::to_string(f) + ".png")).string();
+        ASSERT_TRUE(fx::writePng(name, w, h, 4, (f < 4 ? still : dark).data()));
+    }
+    const std::string in = (folder / "in-%d.png").string(), out = (folder / "out.mp4").string();
+    for (const char* person : {"Whole Frame", "AI Person"}) {
+        SCOPED_TRACE(person);
+        const fs::path csv = folder / "stats.csv";
+        ASSERT_EQ(render("--in " + in + " --out " + out + " --offline --set 'Person=" + person + "' --stats " +
+                         csv.string()),
+                  0);
+        const auto table = rows(csv);
+        ASSERT_EQ(table.size(), 7u) << "a header and six rows";
+        EXPECT_EQ(table[0], (std::vector<std::string>{"frame", "cells_changed_pct", "edge_band_pixels",
+                                                      "edge_moved_pct", "picture_change", "mask_centroid_x"}));
+        for (int f = 0; f < 6; ++f) {
+            const auto& row = table[size_t(f) + 1];
+            ASSERT_EQ(row.size(), 6u) << "frame " << f;
+            EXPECT_EQ(std::stoi(row[0]), f);
+            const double cells = std::stod(row[1]), change = std::stod(row[4]);
+            const long band = std::stol(row[2]);
+            if (f == 4) {
+                EXPECT_GT(cells, 10.0) << "the darkened frame";
+                EXPECT_GT(change, 0.05);
+            } else if (std::string(person) == "Whole Frame" || f == 0) {
+                EXPECT_EQ(cells, 0.0) << "frame " << f;
+                EXPECT_EQ(change, 0.0) << "frame " << f;
+            }
+            if (std::string(person) == "Whole Frame") {
+                EXPECT_EQ(band, 0) << "frame " << f << ": the 1x1 white mask has no edge";
+                EXPECT_EQ(row[5], "0.500000") << "frame " << f;
+            } else if (f > 0) {
+                EXPECT_GT(band, 0) << "frame " << f << ": the person's edge";
+                EXPECT_FALSE(row[5].empty()) << "frame " << f;
+            }
+        }
+    }
+    EXPECT_EQ(render("--in " + (folder / "in-0.png").string() + " --out " + (folder / "out.png").string() +
+                     " --stats " + (folder / "still.csv").string()),
+              2)
+        << "a picture has no frames to compare";
+    EXPECT_FALSE(fs::exists(folder / "still.csv"));
+}
+
+}  // namespace
