@@ -2,6 +2,7 @@
 
 #include "looks/teletext.h"
 #include "looks/teletext_body.h"
+#include "looks/teletext_grid.h"
 #include "render/effect.h"
 #include "render/pass_effect.h"
 #include "render/shader_texts.h"
@@ -12,13 +13,6 @@
 #include <algorithm>
 
 namespace fx {
-
-void teletextCellGrid(float columns, int32_t width, int32_t height, int32_t& across, int32_t& down) {
-    const float count = 40.f + 200.f * std::clamp(columns, 0.f, 1.f);
-    const float cellWidth = float(std::min(width, height)) / count;
-    across = int32_t(float(width) / cellWidth) + 2;
-    down = int32_t(float(height) / (1.08f * cellWidth)) + 2;
-}
 
 bool TeletextCells::initGL() {
     gridColumns = -1.f;
@@ -35,8 +29,9 @@ void TeletextCells::deInitGL() {
 
 bool TeletextCells::draw(const FrameInfo& f, int32_t paramCount, float steady) {
     const float columns = f.params[TeletextColumns];
-    int32_t across = 0, down = 0;
-    teletextCellGrid(columns, f.width, f.height, across, down);
+    // One spare cell each way: a pixel on a cell's edge may fall either side in the shader.
+    const TeletextGrid grid = teletextGrid(f.width, f.height, columns);
+    const int32_t across = grid.columns + 1, down = grid.rows + 1;
     const bool sameGrid = columns == gridColumns && f.width == gridWidth && f.height == gridHeight;
     const int previous = current;
     current ^= 1;

@@ -13,10 +13,6 @@ namespace fx {
 
 struct FrameInfo;
 
-// Cells across and down a width x height frame at "Columns" value columns,
-// with one spare each way for rounding between here and the shader.
-void teletextCellGrid(float columns, int32_t width, int32_t height, int32_t& across, int32_t& down);
-
 // The largest change per colour channel that "Steady" at 100 % holds, and the
 // share of it the cell's mean luma may move before the colour is let through.
 constexpr float kSteadyMaxHold = 0.25f;

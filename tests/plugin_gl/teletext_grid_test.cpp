@@ -100,7 +100,9 @@ TEST_F(TeletextGridModule, RefinedMaskIsReadableWithTheKey) {
     for (const Case& c : cases) {
         std::string error;
         ASSERT_TRUE(plugin->instantiate(w, h, error)) << error;
-        if (c.offline) ASSERT_TRUE(plugin->enableOfflineRender());
+        if (c.offline) {
+            ASSERT_TRUE(plugin->enableOfflineRender());
+        }
         ASSERT_TRUE(plugin->setParameter(fx::PluginPerson, c.person));
         ASSERT_TRUE(plugin->setInput(pw, ph, astronaut.data()));
         plugin->setTime(0.0);
