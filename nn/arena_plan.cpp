@@ -16,8 +16,11 @@ bool overlap(const TensorLife& a, const TensorLife& b) { return a.first <= b.las
 ArenaPlan planArena(const std::vector<TensorLife>& lives) {
     std::vector<size_t> order(lives.size());
     std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(),
-                     [&](size_t a, size_t b) { return lives[a].bytes > lives[b].bytes; });
+    // Largest first, ties in tensor order. Not stable_sort: its temporary buffer
+    // trips AddressSanitizer's new/free check with GCC 12's library.
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return lives[a].bytes != lives[b].bytes ? lives[a].bytes > lives[b].bytes : a < b;
+    });
 
     ArenaPlan plan{std::vector<size_t>(lives.size(), 0), 0};
     std::vector<size_t> placed;
