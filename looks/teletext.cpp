@@ -18,7 +18,11 @@ public:
 private:
     bool onInitGL() override { return cells.initGL(); }
     void onDeInitGL() override { cells.deInitGL(); }
-    void preRender(const FrameInfo& f) override { cellsReady = cells.draw(f, paramCount, f.params[TeletextSteady]); }
+    // A module whose rows end before "Steady" draws without it.
+    void preRender(const FrameInfo& f) override {
+        const float steady = f.paramCount > TeletextSteady ? f.params[TeletextSteady] : 0.f;
+        cellsReady = cells.draw(f, paramCount, steady);
+    }
     void setLookUniforms(const FrameInfo&, Program& p) override {
         p.setTexture("uCells", 2, cellsReady ? cells.texture() : 0);
         p.set("uCellsReady", cellsReady ? 1.f : 0.f);

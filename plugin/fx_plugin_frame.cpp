@@ -93,6 +93,7 @@ FFResult FxPlugin::ProcessOpenGL(ProcessOpenGLStruct* pGL) {
     f.subject = &subject.info();
     f.hostFbo = pGL->HostFBO;
     f.params = values.data();
+    f.paramCount = int32_t(values.size());
     f.mix = values[mixIndex];
 
     if (f.mix <= kBypassMix) {

@@ -21,6 +21,7 @@ struct FrameInfo {
     const SubjectInfo* subject = nullptr;  // always set by the plugin
     uint32_t hostFbo = 0;
     const float* params = nullptr;      // the look's values first, then the plugin's own
+    int32_t paramCount = 0;             // values at params
     float mix = 1.f;
 };
 

@@ -30,6 +30,7 @@ struct TeletextFixture : ::testing::Test {
         f.subject = &subject;
         f.hostFbo = target.fbo;
         f.params = params;
+        f.paramCount = kTeletextValueCount;
     }
     void TearDown() override {
         if (look) look->deInitGL();

@@ -175,6 +175,7 @@ TEST(TeletextColumns, AtOneGive240CellsAcrossTheShorterSide) {
     f.subject = &subject;
     f.hostFbo = target.fbo;
     f.params = params;
+    f.paramCount = fx::kTeletextValueCount;
     look->render(f);
     target.bind(0);
     const std::vector<uint8_t> out = fx::test::readRgba8(w, h);
