@@ -16,6 +16,7 @@ namespace fx {
 
 bool TeletextCells::initGL() {
     gridColumns = -1.f;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largestSide);
     if (!ensureTriangle(triangle)) return false;
     return program.build(kFullscreenVertexShader, lookStageFragmentSource(kTeletextCellBody).c_str(),
                          "teletext-cells");
@@ -32,6 +33,7 @@ bool TeletextCells::draw(const FrameInfo& f, int32_t paramCount, float steady) {
     // One spare cell each way: a pixel on a cell's edge may fall either side in the shader.
     const TeletextGrid grid = teletextGrid(f.width, f.height, columns);
     const int32_t across = grid.columns + 1, down = grid.rows + 1;
+    if (across > largestSide || down > largestSide) return false;
     const bool sameGrid = columns == gridColumns && f.width == gridWidth && f.height == gridHeight;
     const int previous = current;
     current ^= 1;

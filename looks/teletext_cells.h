@@ -24,7 +24,8 @@ public:
     void deInitGL();
     // Draws this frame's cells (the look's uniforms as the main pass has them),
     // holding colours within steady * kSteadyMaxHold. False, with nothing
-    // drawn, when its targets cannot be made; they are tried again next frame.
+    // drawn, when its targets cannot be made (they are tried again next frame)
+    // or would be larger than GL allows.
     bool draw(const FrameInfo& f, int32_t paramCount, float steady);
     // This frame's cells, for the main pass.
     uint32_t texture() const { return targets[current].colour.id; }
@@ -34,6 +35,7 @@ private:
     uint32_t triangle = 0;
     Fbo targets[2];
     int current = 0;
+    int32_t largestSide = 0;  // GL_MAX_TEXTURE_SIZE
     // What the held cells were drawn for; another grid starts them over.
     float gridColumns = -1.f;
     int32_t gridWidth = 0, gridHeight = 0;

@@ -8,7 +8,10 @@ namespace fx {
 namespace {
 
 // Cells whose area holds at least one pixel centre along a side of `pixels`.
-int cellsAlong(int pixels, double cell) { return pixels > 0 ? int(std::floor((pixels - 0.5) / cell)) + 1 : 0; }
+// Capped, so that an absurd frame size cannot overflow an int.
+int cellsAlong(int pixels, double cell) {
+    return pixels > 0 ? int(std::min(std::floor((pixels - 0.5) / cell) + 1, 1e9)) : 0;
+}
 
 }  // namespace
 
