@@ -40,7 +40,7 @@ stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 mkdir -p dist
 
-# Windows: text files with CRLF line ends, so Notepad shows them as written.
+# Windows: text files with CRLF line ends, so Notepad breaks their lines.
 win=$stage/$name-windows-x64
 mkdir -p "$win"
 cp "${windows[@]}" "$win/"

@@ -15,23 +15,12 @@ using namespace fx::test;
 
 constexpr FFUInt32 kFlash = 5;
 
-struct HostTime : ::testing::Test {
-    void SetUp() override {
-        ASSERT_GL_CONTEXT();
-        plugin = std::make_unique<fx::HostedInstance>(teletextModule());
-    }
-    void TearDown() override {
-        if (plugin) {
-            EXPECT_TRUE(plugin->stateDifferences().empty()) << plugin->stateDifferences()[0];
-        }
-        plugin.reset();
-    }
+struct HostTime : ModuleInstanceTest {
     std::vector<uint8_t> frameAt(double seconds) {
         plugin->setTime(seconds);
         EXPECT_TRUE(plugin->processFrame());
         return plugin->readOutput();
     }
-    std::unique_ptr<fx::HostedInstance> plugin;
 };
 
 uint64_t digest(const std::vector<uint8_t>& px) { return fx::pixelDigest(px.data(), px.size()); }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,22 @@ inline const FfglModule& teletextModule() {
     EXPECT_EQ(problem, "");
     return module;
 }
+
+// One instance of the module per test; the host's GL state must be back at
+// its defaults after whatever the test drew.
+struct ModuleInstanceTest : ::testing::Test {
+    void SetUp() override {
+        ASSERT_GL_CONTEXT();
+        plugin = std::make_unique<HostedInstance>(teletextModule());
+    }
+    void TearDown() override {
+        if (plugin) {
+            EXPECT_TRUE(plugin->stateDifferences().empty()) << plugin->stateDifferences()[0];
+        }
+        plugin.reset();
+    }
+    std::unique_ptr<HostedInstance> plugin;
+};
 
 struct Tone {
     float r, g, b;

@@ -18,19 +18,7 @@ using namespace fx::test;
 
 constexpr FFUInt32 kColumns = 0, kSeparated = 4, kScanlines = 7;
 
-struct TeletextGridModule : ::testing::Test {
-    void SetUp() override {
-        ASSERT_GL_CONTEXT();
-        plugin = std::make_unique<fx::HostedInstance>(teletextModule());
-    }
-    void TearDown() override {
-        if (plugin) {
-            EXPECT_TRUE(plugin->stateDifferences().empty()) << plugin->stateDifferences()[0];
-        }
-        plugin.reset();
-    }
-    std::unique_ptr<fx::HostedInstance> plugin;
-};
+using TeletextGridModule = ModuleInstanceTest;
 
 // Within float rounding of a cell's edge or of its gap's edge, where the
 // shader's interpolated position can land on either side.

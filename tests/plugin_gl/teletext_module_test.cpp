@@ -20,17 +20,7 @@ using namespace fx::test;
 // The look on its own: "Whole Frame" keeps the person analysis out of the colours.
 void lookOnly(fx::HostedInstance& instance) { EXPECT_TRUE(instance.setParameter(fx::PluginPerson, 3.f)); }
 
-struct TeletextModule : ::testing::Test {
-    void SetUp() override {
-        ASSERT_GL_CONTEXT();
-        plugin = std::make_unique<fx::HostedInstance>(teletextModule());
-    }
-    void TearDown() override {
-        if (plugin) {
-            EXPECT_TRUE(plugin->stateDifferences().empty()) << plugin->stateDifferences()[0];
-        }
-        plugin.reset();
-    }
+struct TeletextModule : ModuleInstanceTest {
     // Instantiates at the picture's size, sets the parameters, draws one frame.
     std::vector<uint8_t> draw(int w, int h, const std::vector<uint8_t>& picture,
                               std::initializer_list<std::pair<FFUInt32, float>> params = {}) {
@@ -42,7 +32,6 @@ struct TeletextModule : ::testing::Test {
         EXPECT_TRUE(plugin->processFrame());
         return plugin->readOutput();
     }
-    std::unique_ptr<fx::HostedInstance> plugin;
 };
 
 TEST_F(TeletextModule, MidGreyDefaultsAreYellowEverywhere) {
