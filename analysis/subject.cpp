@@ -88,8 +88,8 @@ void Subject::process(uint32_t inputTexture, float uvMaxX, float uvMaxY, int32_t
                       int32_t height, int32_t personMode, float edgeSoft, bool wantFace, double time,
                       double deltaTime, uint32_t hostFbo) {
     if (!glReady) return;
-    int32_t outW, outH;
-    maskOutputSize(width, height, outW, outH);
+    const MaskLayout layout = maskLayout(width, height, maskGrid);
+    maskOnGrid = layout.onGrid;
     if (personMode == PersonWholeFrame) {
         maskTarget.release();
         current.hasPerson = false;
@@ -126,7 +126,7 @@ void Subject::process(uint32_t inputTexture, float uvMaxX, float uvMaxY, int32_t
     if (!captured && face) faceTarget.ensure(kFace, kFace, GL_RGBA8, true, false);
 
     takeResult(deltaTime);
-    drawMask(inputTexture, uvMaxX, uvMaxY, personMode, edgeSoft, outW, outH, hostFbo);
+    drawMask(inputTexture, uvMaxX, uvMaxY, personMode, edgeSoft, layout, hostFbo);
 
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -237,17 +237,24 @@ void Subject::takeResult(double deltaTime) {
 }
 
 void Subject::drawMask(uint32_t inputTexture, float uvMaxX, float uvMaxY, int32_t personMode,
-                       float edgeSoft, int32_t outW, int32_t outH, uint32_t hostFbo) {
+                       float edgeSoft, const MaskLayout& layout, uint32_t hostFbo) {
     const bool alphaPass = personMode == PersonInputAlpha ||
                            (personMode == PersonAuto && haveResults && current.inputHasAlpha);
-    if (!maskTarget.ensure(outW, outH, GL_R8, true, false)) return;
+    if (!maskTarget.ensure(layout.width, layout.height, GL_R8, true, false)) return;
+    const auto setGridUniforms = [&](Program& p) {
+        const float grid[4] = {maskGrid.origin[0], maskGrid.origin[1], maskGrid.step[0], maskGrid.step[1]};
+        p.set("uGrid", grid);
+        p.set("uFull", float(layout.fullWidth), float(layout.fullHeight));
+        p.set("uOnGrid", layout.onGrid ? 1.f : 0.f);
+    };
     maskTarget.bind(hostFbo);
-    glViewport(0, 0, outW, outH);
+    glViewport(0, 0, layout.width, layout.height);
     glDisable(GL_BLEND);
     if (alphaPass) {
         glUseProgram(alphaProgram.id);
         alphaProgram.setTexture("uIn", 0, inputTexture);
         alphaProgram.set("uMax", uvMaxX, uvMaxY);
+        setGridUniforms(alphaProgram);
         drawTriangle(triangle);
     } else if (!haveResults) {
         // No result yet: no person anywhere.
@@ -260,6 +267,7 @@ void Subject::drawMask(uint32_t inputTexture, float uvMaxX, float uvMaxY, int32_
         refineProgram.set("uMax", uvMaxX, uvMaxY);
         refineProgram.set("uMaskSize", static_cast<float>(lowMask.width), static_cast<float>(lowMask.height));
         refineProgram.set("uSoft", edgeSoft);
+        setGridUniforms(refineProgram);
         drawTriangle(triangle);
     }
 }

@@ -40,9 +40,14 @@ public:
                  int32_t personMode, float edgeSoft, bool wantFace, double time, double deltaTime,
                  uint32_t hostFbo);
 
+    // Where the look reads the mask, for this and later frames; a grid of
+    // width 0 is the whole frame.
+    void setMaskGrid(const MaskGrid& grid) { maskGrid = grid; }
     // The refined mask, or the 1x1 white texture when there is none. A target whose
     // creation failed can keep a texture without a framebuffer: that counts as none.
     uint32_t refinedMask() const { return maskTarget.fbo ? maskTarget.colour.id : whiteMask.id; }
+    // The refined mask holds the grid's points rather than the whole frame.
+    bool refinedMaskOnGrid() const { return maskTarget.fbo && maskOnGrid; }
     // The smoothed result record.
     const SubjectInfo& info() const { return current; }
 
@@ -70,7 +75,7 @@ private:
                  double time, uint32_t hostFbo);
     void takeResult(double deltaTime);
     void drawMask(uint32_t inputTexture, float uvMaxX, float uvMaxY, int32_t personMode,
-                  float edgeSoft, int32_t outW, int32_t outH, uint32_t hostFbo);
+                  float edgeSoft, const MaskLayout& layout, uint32_t hostFbo);
 
     Program downProgram;
     Program refineProgram;
@@ -83,6 +88,8 @@ private:
     Texture whiteMask;
     ReadbackSlot slots[3];
     double lastCaptureTime = -1.0;
+    MaskGrid maskGrid;
+    bool maskOnGrid = false;  // what the mask target holds
     bool lockedToFrames = false;
     bool glReady = false;
     int32_t downWidth = kNetworkWidth;

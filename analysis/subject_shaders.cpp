@@ -25,6 +25,32 @@ void main()
 }
 )";
 
+// The mask target's main(), for a body that defines maskAt(uv): the mask at a
+// point of the frame. Off the grid each texel is the frame's point under it.
+// On the grid, texel (i, j) stands for the frame point uGrid.xy + (i + 0.5,
+// j + 0.5) * uGrid.zw and holds what a look would read there from the
+// whole-frame mask (uFull texels, 8 bits each) with a linear filter, so a
+// look gets the same value from either to within a rounding step.
+#define SUBJECT_MASK_MAIN                                                               \
+    "uniform vec4 uGrid;\n"                                                              \
+    "uniform vec2 uFull;\n"                                                              \
+    "uniform float uOnGrid;\n"                                                           \
+    "float fullTexel( vec2 t ) { return floor( maskAt( ( t + 0.5 ) / uFull ) * 255.0 + 0.5 ) / 255.0; }\n" \
+    "void main()\n"                                                                      \
+    "{\n"                                                                                \
+    "\tif ( uOnGrid < 0.5 )\n"                                                           \
+    "\t{\n"                                                                              \
+    "\t\tfragColor = vec4( maskAt( vUV ) );\n"                                            \
+    "\t\treturn;\n"                                                                      \
+    "\t}\n"                                                                              \
+    "\tvec2 p = clamp( uGrid.xy + gl_FragCoord.xy * uGrid.zw, 0.0, 1.0 ) * uFull - 0.5;\n" \
+    "\tvec2 b = floor( p ), f = p - b;\n"                                                 \
+    "\tvec2 lo = clamp( b, vec2( 0.0 ), uFull - 1.0 ), hi = clamp( b + 1.0, vec2( 0.0 ), uFull - 1.0 );\n" \
+    "\tfloat bottom = mix( fullTexel( lo ), fullTexel( vec2( hi.x, lo.y ) ), f.x );\n"    \
+    "\tfloat top = mix( fullTexel( vec2( lo.x, hi.y ) ), fullTexel( hi ), f.x );\n"       \
+    "\tfragColor = vec4( mix( bottom, top, f.y ) );\n"                                   \
+    "}\n"
+
 const char kSubjectRefineBody[] = R"(
 in vec2 vUV;
 out vec4 fragColor;
@@ -33,10 +59,10 @@ uniform sampler2D uIn;
 uniform vec2 uMax;
 uniform vec2 uMaskSize;
 uniform float uSoft;
-void main()
+float maskAt( vec2 uv )
 {
-	vec3 g = texture( uIn, vUV * uMax ).rgb;
-	vec2 mp = vUV * uMaskSize - 0.5;
+	vec3 g = texture( uIn, uv * uMax ).rgb;
+	vec2 mp = uv * uMaskSize - 0.5;
 	vec2 base = floor( mp );
 	float acc = 0.0;
 	float wsum = 0.0;
@@ -56,19 +82,16 @@ void main()
 		}
 	float m = acc / max( wsum, 1e-5 );
 	float s = 0.03 + 0.45 * uSoft;
-	fragColor = vec4( smoothstep( 0.5 - s, 0.5 + s, m ) );
+	return smoothstep( 0.5 - s, 0.5 + s, m );
 }
-)";
+)" SUBJECT_MASK_MAIN;
 
 const char kSubjectAlphaBody[] = R"(
 in vec2 vUV;
 out vec4 fragColor;
 uniform sampler2D uIn;
 uniform vec2 uMax;
-void main()
-{
-	fragColor = vec4( texture( uIn, vUV * uMax ).a );
-}
-)";
+float maskAt( vec2 uv ) { return texture( uIn, uv * uMax ).a; }
+)" SUBJECT_MASK_MAIN;
 
 }  // namespace fx

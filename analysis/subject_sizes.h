@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "render/effect.h"
+
 namespace fx {
 
 constexpr int32_t kNetworkWidth = 256;
@@ -32,6 +34,24 @@ inline void maskOutputSize(int32_t width, int32_t height, int32_t& outW, int32_t
     if (oh > 1280) oh = 1280;
     outW = static_cast<int32_t>(ow);
     outH = static_cast<int32_t>(oh);
+}
+
+// The mask target: the whole-frame mask, or the look's grid of points where
+// that has fewer texels (a grid only pays while it is the smaller).
+struct MaskLayout {
+    int32_t fullWidth = 1, fullHeight = 1;  // the whole-frame mask
+    int32_t width = 1, height = 1;          // the target
+    bool onGrid = false;
+};
+
+inline MaskLayout maskLayout(int32_t width, int32_t height, const MaskGrid& grid) {
+    MaskLayout m;
+    maskOutputSize(width, height, m.fullWidth, m.fullHeight);
+    m.onGrid = grid.width > 0 && grid.height > 0 &&
+               int64_t(grid.width) * grid.height < int64_t(m.fullWidth) * m.fullHeight;
+    m.width = m.onGrid ? grid.width : m.fullWidth;
+    m.height = m.onGrid ? grid.height : m.fullHeight;
+    return m;
 }
 
 }  // namespace fx

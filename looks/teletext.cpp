@@ -2,6 +2,7 @@
 
 #include "looks/teletext_body.h"
 #include "looks/teletext_cells.h"
+#include "looks/teletext_grid.h"
 #include "render/pass_effect.h"
 
 namespace fx {
@@ -23,9 +24,22 @@ private:
         const float steady = f.paramCount > TeletextSteady ? f.params[TeletextSteady] : 0.f;
         cellsReady = cells.draw(f, paramCount, steady);
     }
-    void setLookUniforms(const FrameInfo&, Program& p) override {
+    void setLookUniforms(const FrameInfo& f, Program& p) override {
         p.setTexture("uCells", 2, cellsReady ? cells.texture() : 0);
         p.set("uCellsReady", cellsReady ? 1.f : 0.f);
+        p.set("uMaskOnGrid", f.maskOnGrid ? 1.f : 0.f);
+    }
+    // The mask is read at cell centres only: one texel per cell, row 0 the top row.
+    bool maskGrid(const FrameInfo& f, MaskGrid& grid) override {
+        const TeletextGrid cellGrid = teletextGrid(f.width, f.height, f.params[TeletextColumns]);
+        // One spare each way: a pixel on a cell's edge may fall either side in the shader.
+        grid.width = cellGrid.columns + 1;
+        grid.height = cellGrid.rows + 1;
+        grid.origin[0] = 0.f;
+        grid.origin[1] = 1.f;
+        grid.step[0] = float(cellGrid.cellWidth / f.width);
+        grid.step[1] = -float(cellGrid.cellHeight / f.height);
+        return true;
     }
 
     TeletextCells cells;

@@ -60,6 +60,7 @@ const char kTeletextBody[] =
     "\n"
     "uniform sampler2D uCells;\n"
     "uniform float uCellsReady;\n"
+    "uniform float uMaskOnGrid;\n"
     TELETEXT_CELL_SIZE
     "vec3 tt( int i )\n"
     "{\n"
@@ -85,7 +86,7 @@ const char kTeletextBody[] =
     "\tvec3 c = uCellsReady > 0.5 ? texelFetch( uCells, ivec2( cell ), 0 ).rgb\n"
     "\t                           : srcRGB( clamp( cuv, edge, 1.0 - edge ) );\n"
     "\tfloat l = fxLuma( c );\n"
-    "\tfloat m = person( cuv );\n"
+    "\tfloat m = uMaskOnGrid > 0.5 ? texelFetch( uMask, ivec2( cell ), 0 ).r : person( cuv );\n"
     "\tif ( uPerson > 0.5 ) l = mix( l, 0.15 + 0.85 * autoLevel( l, uPLum ), m * uP[ 6 ] );\n"
     "\tint palette = int( uP[ 1 ] + 0.5 );\n"
     "\tfloat bias = uPerson > 0.5 ? ( m - 0.5 ) * 2.0 * uP[ 6 ] * 0.22 : 0.0;\n"

@@ -6,6 +6,15 @@ namespace fx {
 
 struct SubjectInfo;
 
+// Where a look reads the person mask, when only at a few points: texel (i, j)
+// of a width x height mask holds the value at frame uv origin + (i + 0.5, j + 0.5) * step.
+struct MaskGrid {
+    int32_t width = 0;  // 0: the mask covers the whole frame
+    int32_t height = 0;
+    float origin[2] = {0.f, 0.f};
+    float step[2] = {0.f, 0.f};
+};
+
 struct FrameInfo {
     int32_t width = 0;  // host viewport, pixels
     int32_t height = 0;
@@ -17,6 +26,7 @@ struct FrameInfo {
     uint32_t inputTexture = 0;          // premultiplied RGBA
     float uvMax[2] = {1.f, 1.f};        // used part of the input texture
     uint32_t maskTexture = 0;           // person mask in red, covers the frame
+    bool maskOnGrid = false;            // ... or holds the points the look's maskGrid named
     bool personActive = false;
     const SubjectInfo* subject = nullptr;  // always set by the plugin
     uint32_t hostFbo = 0;
@@ -34,6 +44,9 @@ public:
     virtual bool wantsSubject(const float* params) = 0;
     // First look frame after one or more bypassed frames.
     virtual void resume() = 0;
+    // A look that reads the person mask only at some points names them, so
+    // the mask is refined there alone; false: the whole frame.
+    virtual bool maskGrid(const FrameInfo& f, MaskGrid& grid) { return false; }
 };
 
 }  // namespace fx

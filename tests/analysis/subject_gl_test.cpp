@@ -34,6 +34,7 @@ struct FakeAnalysis {
     bool gateOpen = true;
     bool personFound = true;
     bool alphaMatte = false;
+    bool leftHalf = false;  // the person fills the left half only
 
     fx::FrameAnalysisFactory factory() {
         return [this] {
@@ -49,6 +50,9 @@ struct FakeAnalysis {
                 r.info.hasPerson = personFound;
                 r.info.inputHasAlpha = alphaMatte;
                 r.maskBytes.assign(size_t(f.width) * f.height, personFound ? 255 : 0);
+                if (leftHalf)
+                    for (int y = 0; y < f.height; ++y)
+                        std::fill_n(&r.maskBytes[size_t(y) * f.width + f.width / 2], f.width - f.width / 2, 0);
             };
         };
     }
@@ -164,6 +168,56 @@ TEST_F(SubjectGl, NetworkImageAndMaskSizesFollowTheViewport) {
         s.deInitGL();
         EXPECT_FALSE(s.workerRunning());
     }
+}
+
+TEST_F(SubjectGl, GridMaskHoldsTheWholeFrameMaskAtItsPoints) {
+    const Astronaut a;
+    const Input in(a.w, a.h, a.bottomUp());
+    FakeAnalysis fake;
+    fake.leftHalf = true;
+    fx::Subject s(fake.factory());
+    ASSERT_TRUE(s.initGL());
+    frame(s, in, fx::PersonAi, 0.0);
+    glFinish();
+    frame(s, in, fx::PersonAi, 0.01);
+    ASSERT_TRUE(fake.waitFrames(1));
+    ASSERT_TRUE(waitIdle(s));
+    frame(s, in, fx::PersonAi, 0.02);
+    int fw, fh;
+    const std::vector<uint8_t> whole = readMask(s.refinedMask(), fw, fh);
+    ASSERT_EQ(fw, a.w);
+    EXPECT_FALSE(s.refinedMaskOnGrid());
+
+    // Every 4th pixel's centre from pixel (2, 2): texel (i, j) is pixel (2 + 4i, 2 + 4j).
+    const int n = a.w / 4;
+    fx::MaskGrid grid;
+    grid.width = grid.height = n;
+    grid.origin[0] = grid.origin[1] = 0.5f / float(a.w);
+    grid.step[0] = grid.step[1] = 4.f / float(a.w);
+    s.setMaskGrid(grid);
+    frame(s, in, fx::PersonAi, 0.03);
+    int gw, gh;
+    const std::vector<uint8_t> points = readMask(s.refinedMask(), gw, gh);
+    ASSERT_TRUE(s.refinedMaskOnGrid());
+    ASSERT_EQ(gw, n);
+    ASSERT_EQ(gh, n);
+    int edges = 0;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            const int w = whole[size_t(2 + 4 * j) * a.w + 2 + 4 * i];
+            edges += w > 0 && w < 255;
+            ASSERT_NEAR(points[size_t(j) * n + i], w, 1) << "texel " << i << "," << j;
+        }
+    EXPECT_GT(edges, 0) << "no point on the mask's soft edge";
+
+    // A grid with more points than the whole-frame mask buys nothing: the whole frame it is.
+    grid.width = a.w + 1;
+    grid.height = a.h;
+    s.setMaskGrid(grid);
+    frame(s, in, fx::PersonAi, 0.04);
+    EXPECT_FALSE(s.refinedMaskOnGrid());
+    EXPECT_TRUE(readMask(s.refinedMask(), gw, gh) == whole) << gw << "x" << gh;
+    s.deInitGL();
 }
 
 TEST_F(SubjectGl, CapturesAtMostThirtyTimesASecondAndAfterTheClockGoesBack) {

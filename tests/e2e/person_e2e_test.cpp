@@ -42,7 +42,10 @@ struct PersonEndToEnd : ::testing::Test {
         for (int i = 0; i < 60; ++i) ASSERT_TRUE(driver->frame()) << "frame " << i;
         ASSERT_TRUE(driver->framesUntilPerson(kMaxFrames)) << "no analysis result arrived";
         ASSERT_TRUE(driver->frame());
-        mask = driver->refinedMask(maskWidth, maskHeight);
+        mask = driver->maskPerPixel();
+        maskWidth = w;
+        maskHeight = h;
+        ASSERT_EQ(mask.size(), size_t(w) * h);
     }
 
     // The segmentation network's own mask of the squeezed picture, top row first.
@@ -86,8 +89,8 @@ TEST_F(PersonEndToEnd, RefinedMaskCoversThePersonTheNetworkFinds) {
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
         analyse(c.width, c.height);
-        ASSERT_EQ(maskWidth, c.width);
-        ASSERT_EQ(maskHeight, c.height);
+        // The look reads the mask at its cells' centres: the mask is refined there alone.
+        EXPECT_TRUE(driver->subject().refinedMaskOnGrid());
         const std::vector<float> net = networkMask(c.netHeight);
         size_t both = 0, either = 0, person = 0;
         for (int y = 0; y < maskHeight; ++y)

@@ -1,6 +1,8 @@
 #include "tests/e2e/person_frame_driver.h"
 
 #include "host/pixel_ops.h"
+#include "looks/teletext.h"
+#include "looks/teletext_grid.h"
 #include "render/log.h"
 
 #include <GL/glew.h>
@@ -137,6 +139,22 @@ std::vector<uint8_t> PersonFrameDriver::refinedMask(int& width, int& height) con
     std::vector<uint8_t> px = readBound(w, h, GL_RED, 1);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &probe);
+    return px;
+}
+
+std::vector<uint8_t> PersonFrameDriver::maskPerPixel() const {
+    int w = 0, h = 0;
+    const std::vector<uint8_t> mask = refinedMask(w, h);
+    if (!subject().refinedMaskOnGrid()) return mask;
+    const TeletextGrid grid = teletextGrid(picWidth, picHeight, plugin->GetFloatParameter(TeletextColumns));
+    std::vector<uint8_t> px(size_t(picWidth) * picHeight);
+    for (int y = 0; y < picHeight; ++y)
+        for (int x = 0; x < picWidth; ++x) {
+            int column = 0, row = 0;
+            double fx = 0, fy = 0;
+            grid.cellAt(x, y, column, row, fx, fy);
+            px[size_t(y) * picWidth + x] = mask[size_t(h - 1 - row) * w + column];
+        }
     return px;
 }
 

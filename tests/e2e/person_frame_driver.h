@@ -42,8 +42,13 @@ public:
     int height() const { return picHeight; }
     // The host framebuffer as drawn (premultiplied RGBA8), top row first.
     std::vector<uint8_t> output() const;
-    // The mask texture the look samples, one byte per pixel, top row first.
+    // The mask texture the look samples, one byte per texel, top row first:
+    // the frame's pixels, or one texel per cell when the look reads it at cell
+    // centres only (cell row 0 in the texture's first row, so last here).
     std::vector<uint8_t> refinedMask(int& width, int& height) const;
+    // The mask as the look reads it at each pixel of the frame, top row first:
+    // on the cell grid, the value of the pixel's cell.
+    std::vector<uint8_t> maskPerPixel() const;
 
 private:
     std::unique_ptr<FxPlugin> plugin;

@@ -64,9 +64,8 @@ int main(int argc, char** argv) {
     }
     if (!driver.frame()) return fail("frame failed");
 
-    int maskWidth = 0, maskHeight = 0;
-    const std::vector<uint8_t> mask = driver.refinedMask(maskWidth, maskHeight);
-    bool ok = fx::writePng(prefix + "-mask.png", maskWidth, maskHeight, 1, mask.data()) &&
+    const std::vector<uint8_t> mask = driver.maskPerPixel();
+    bool ok = fx::writePng(prefix + "-mask.png", driver.width(), driver.height(), 1, mask.data()) &&
               writeOutput(driver, prefix + "-look.png");
     ok = ok && driver.setParameter(fx::TeletextPersonBias, 0.f) && driver.frame() &&
          writeOutput(driver, prefix + "-no-person.png");
