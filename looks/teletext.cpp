@@ -15,6 +15,19 @@ public:
 
     // With no person bias the look treats the whole frame alike.
     bool wantsSubject(const float* params) override { return params[TeletextPersonBias] > 0.001f; }
+    // The mask is read at cell centres only: one texel per cell, row 0 the top row.
+    MaskGrid maskGrid(const FrameInfo& f) override {
+        const TeletextGrid cellGrid = teletextGrid(f.width, f.height, f.params[TeletextColumns]);
+        MaskGrid grid;
+        // One spare each way: a pixel on a cell's edge may fall either side in the shader.
+        grid.width = cellGrid.columns + 1;
+        grid.height = cellGrid.rows + 1;
+        grid.origin[0] = 0.f;
+        grid.origin[1] = 1.f;
+        grid.step[0] = float(cellGrid.cellWidth / f.width);
+        grid.step[1] = -float(cellGrid.cellHeight / f.height);
+        return grid;
+    }
 
 private:
     bool onInitGL() override { return cells.initGL(); }
@@ -28,18 +41,6 @@ private:
         p.setTexture("uCells", 2, cellsReady ? cells.texture() : 0);
         p.set("uCellsReady", cellsReady ? 1.f : 0.f);
         p.set("uMaskOnGrid", f.maskOnGrid ? 1.f : 0.f);
-    }
-    // The mask is read at cell centres only: one texel per cell, row 0 the top row.
-    bool maskGrid(const FrameInfo& f, MaskGrid& grid) override {
-        const TeletextGrid cellGrid = teletextGrid(f.width, f.height, f.params[TeletextColumns]);
-        // One spare each way: a pixel on a cell's edge may fall either side in the shader.
-        grid.width = cellGrid.columns + 1;
-        grid.height = cellGrid.rows + 1;
-        grid.origin[0] = 0.f;
-        grid.origin[1] = 1.f;
-        grid.step[0] = float(cellGrid.cellWidth / f.width);
-        grid.step[1] = -float(cellGrid.cellHeight / f.height);
-        return true;
     }
 
     TeletextCells cells;

@@ -116,9 +116,7 @@ void FxPlugin::runPersonStage(fx::FrameInfo& f, double now) {
     if (!(fx::kLook->flags & fx::LookUsesPerson) || !effect->wantsSubject(values.data())) return;
     const int32_t personMode = int32_t(std::lround(values[personIndex]));
     const bool wantFace = (fx::kLook->flags & fx::LookUsesFace) != 0;
-    fx::MaskGrid grid;
-    effect->maskGrid(f, grid);
-    subject.setMaskGrid(grid);
+    subject.setMaskGrid(effect->maskGrid(f));
     subject.process(f.inputTexture, f.uvMax[0], f.uvMax[1], f.width, f.height, personMode,
                     values[edgeSoftIndex], wantFace, now, f.deltaTime, f.hostFbo);
     f.maskTexture = subject.refinedMask();

@@ -7,7 +7,8 @@ namespace fx {
 struct SubjectInfo;
 
 // Where a look reads the person mask, when only at a few points: texel (i, j)
-// of a width x height mask holds the value at frame uv origin + (i + 0.5, j + 0.5) * step.
+// of a width x height mask holds what a linear read of the whole-frame mask
+// gives at frame uv origin + (i + 0.5, j + 0.5) * step.
 struct MaskGrid {
     int32_t width = 0;  // 0: the mask covers the whole frame
     int32_t height = 0;
@@ -25,8 +26,8 @@ struct FrameInfo {
     float barPhase = 0.f;
     uint32_t inputTexture = 0;          // premultiplied RGBA
     float uvMax[2] = {1.f, 1.f};        // used part of the input texture
-    uint32_t maskTexture = 0;           // person mask in red, covers the frame
-    bool maskOnGrid = false;            // ... or holds the points the look's maskGrid named
+    uint32_t maskTexture = 0;           // person mask in red, covering the frame...
+    bool maskOnGrid = false;            // ...or at the points the look's maskGrid names
     bool personActive = false;
     const SubjectInfo* subject = nullptr;  // always set by the plugin
     uint32_t hostFbo = 0;
@@ -45,8 +46,8 @@ public:
     // First look frame after one or more bypassed frames.
     virtual void resume() = 0;
     // A look that reads the person mask only at some points names them, so
-    // the mask is refined there alone; false: the whole frame.
-    virtual bool maskGrid(const FrameInfo& f, MaskGrid& grid) { return false; }
+    // the mask is refined there alone; an empty grid asks for the whole frame.
+    virtual MaskGrid maskGrid(const FrameInfo&) { return {}; }
 };
 
 }  // namespace fx

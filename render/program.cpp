@@ -42,6 +42,8 @@ bool Program::build(const char* vertexSource, const char* fragmentSource, const 
     glGetProgramiv(id, GL_LINK_STATUS, &ok);
     if (ok == GL_TRUE) {
         uniformCache.clear();
+        // The name shows in GL debuggers and in bench-person-frame's per-pass times.
+        if (GLEW_KHR_debug && glObjectLabel) glObjectLabel(GL_PROGRAM, id, -1, name);
         return true;
     }
     char info[4096] = {};

@@ -2,6 +2,7 @@
 // only once the analyser hands over a mask.
 #include "tests/render/teletext_fixture.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -81,6 +82,52 @@ TEST_F(TeletextPerson, PersonLumaIsStretchedOverThePersonsOwnRange) {
 TEST_F(TeletextPerson, WithoutPersonTheMaskIsIgnored) {
     f.personActive = false;
     expectRow(draw(), 0, kW, kYellow, "whole frame");
+}
+
+// The mask at the look's grid points (what a linear read of the whole-frame
+// mask gives there) draws the same picture as the whole-frame mask itself.
+TEST_F(TeletextPerson, GridMaskDrawsAsTheWholeFrameMask) {
+    // A picture with every luma, under a mask that ramps across the middle half both ways.
+    std::vector<uint8_t> picture(kW * kH * 4, 255);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            for (int c = 0; c < 3; ++c) picture[(y * kW + x) * 4 + c] = uint8_t((x * 4 + y * 7 + c * 50) % 256);
+    ASSERT_TRUE(input.allocate(kW, kH, GL_RGBA8, false, false, picture.data()));
+    f.inputTexture = input.id;
+    const uint8_t corners[2][2] = {{0, 255}, {255, 60}};  // bottom row first
+    fx::Texture ramp;  // filtered linearly, as the plugin's mask is
+    ASSERT_TRUE(ramp.allocate(2, 2, GL_R8, true, false, &corners[0][0]));
+    f.maskTexture = ramp.id;
+    f.personActive = true;
+    params[fx::TeletextColumns] = 0.f;  // cells of 0.8 pixels: the grid's rounding shows
+    const std::vector<uint8_t> whole = draw();
+    ramp.release();
+
+    const fx::MaskGrid grid = look->maskGrid(f);
+    ASSERT_GT(grid.width, 0);
+    std::vector<uint8_t> points(size_t(grid.width) * grid.height);
+    for (int j = 0; j < grid.height; ++j)
+        for (int i = 0; i < grid.width; ++i) {
+            const float u = std::clamp(grid.origin[0] + (i + 0.5f) * grid.step[0], 0.f, 1.f);
+            const float v = std::clamp(grid.origin[1] + (j + 0.5f) * grid.step[1], 0.f, 1.f);
+            const float x = std::clamp((u - 0.25f) * 2.f, 0.f, 1.f), y = std::clamp((v - 0.25f) * 2.f, 0.f, 1.f);
+            const float m = (corners[0][0] * (1 - x) + corners[0][1] * x) * (1 - y) +
+                            (corners[1][0] * (1 - x) + corners[1][1] * x) * y;
+            points[size_t(j) * grid.width + i] = uint8_t(std::lround(m));
+        }
+    fx::Texture onGrid;
+    ASSERT_TRUE(onGrid.allocate(grid.width, grid.height, GL_R8, false, false, points.data()));
+    f.maskTexture = onGrid.id;
+    f.maskOnGrid = true;
+    const std::vector<uint8_t> cells = draw();
+    onGrid.release();
+    size_t differ = 0, first = whole.size();
+    for (size_t i = 0; i < whole.size(); ++i)
+        if (whole[i] != cells[i]) {
+            ++differ;
+            first = std::min(first, i);
+        }
+    EXPECT_EQ(differ, 0u) << "first at pixel " << first / 4 << " channel " << first % 4;
 }
 
 TEST_F(TeletextPerson, WantsSubjectOnlyAbovePersonBiasThreshold) {
