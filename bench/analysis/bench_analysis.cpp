@@ -1,6 +1,6 @@
 // bench-analysis [RUNS]: median time of one worker analysis (network plus steps)
-// on the sample picture, and the worker's net memory against the expected
-// footprints.
+// on the sample picture, and the worker's net memory: each net's tensor arena
+// against the bytes its tensors would take with a buffer each.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -91,18 +91,15 @@ int main(int argc, char** argv) {
     }
     const long rssAfter = rssKb();
 
-    const struct {
-        const char* name;
-        double expectedMb;
-    } footprints[] = {{"segmentation", 30.0}, {"segmentation-landscape", 16.9}, {"face", 9.9}};
-    std::printf("worker net memory (tensors / widened weights), expected tensors:\n");
+    const char* names[] = {"segmentation", "segmentation-landscape", "face"};
+    std::printf("worker net memory (tensor arena / widened weights; tensors with a buffer each):\n");
     size_t total = 0;
     const std::vector<const fx::Net*> nets = analysis.loadedNets();
     for (size_t i = 0; i < nets.size() && i < 3; ++i) {
         const size_t t = fx::tensorBytes(*nets[i]), wb = fx::weightBytes(*nets[i]);
         total += t + wb;
-        std::printf("  %-24s %6.1f MB / %4.2f MB   expected %4.1f MB\n", footprints[i].name, t / 1e6,
-                    wb / 1e6, footprints[i].expectedMb);
+        std::printf("  %-24s %6.1f MB / %4.2f MB   unshared %4.1f MB\n", names[i], t / 1e6, wb / 1e6,
+                    fx::unsharedTensorBytes(*nets[i]) / 1e6);
     }
     std::printf("  all nets                 %6.1f MB; process RSS grew by %.1f MB\n", total / 1e6,
                 (rssAfter - rssBefore) / 1e3);
