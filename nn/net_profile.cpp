@@ -4,7 +4,7 @@
 #include <chrono>
 #include <map>
 
-#include "nn/kernel_path.h"
+#include "nn/ops/kernel_path.h"
 #include "nn/net_stats.h"
 #include "nn/tensor.h"
 

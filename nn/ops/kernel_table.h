@@ -1,10 +1,8 @@
 // Kernels that exist once per vector width, gathered into one table per
-// kernel path. The active table is picked when the path is chosen
-// (nn/kernel_path.h), so a call does not branch on the path. The per-width
-// files are compiled with their own target flags, so the arguments are plain
-// pointers and views, no library containers.
+// kernel path; nn/ops/kernel_path.h picks the one calls go through. The
+// per-width files are compiled with their own target flags, so the arguments
+// are plain pointers and views, no library containers.
 #pragma once
-#include "nn/kernel_path.h"
 #include "nn/ops/fused_steps.h"
 #include "nn/tensor.h"
 
@@ -45,9 +43,6 @@ struct KernelTable {
     // Transposed-convolution dots: dots[d * dotStride + p] = 0 + x[p * cin + ci] * w[d * cin + ci]
     // summed over ci in order, for weight rows d < rows and pixels p < pixels.
     void (*transposedDots)(const float* x, int pixels, const float* w, int cin, int rows, float* dots, int dotStride);
-    // Measure the path's arithmetic ceiling (nn/machine_peak.h).
-    double (*mulChains)(long rounds, float* seed);
-    double (*addChains)(long rounds, float* seed);
 };
 
 extern const KernelTable kGenericKernels;
@@ -55,10 +50,5 @@ extern const KernelTable kGenericKernels;
 extern const KernelTable kAvx2Kernels;
 extern const KernelTable kAvx512Kernels;
 #endif
-
-// The table of the current kernel path (nn/kernel_path.h).
-const KernelTable& activeKernels();
-// The table of any path; null when this CPU cannot run it.
-const KernelTable* kernelsOf(KernelPath path);
 
 }  // namespace fx

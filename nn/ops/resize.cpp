@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "nn/ops/kernel_path.h"
 #include "nn/ops/kernel_table.h"
 #include "nn/ops/ops.h"
 

@@ -12,7 +12,7 @@
 #include "host/args/arg_parser.h"
 #include "host/picture_io.h"
 #include "host/pixel_ops.h"
-#include "nn/kernel_path.h"
+#include "nn/ops/kernel_path.h"
 #include "nn/net.h"
 #include "nn/net_profile.h"
 #include "nn/net_stats.h"
