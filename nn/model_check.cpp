@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "nn/ops/ops.h"
+#include "nn/op_desc.h"
 
 namespace fx {
 namespace {
@@ -25,7 +25,7 @@ public:
         if (!tensor(m_.inputIndex) || !tensor(m_.outputIndex)) return false;
         if (m_.outputCount >= 2 && !tensor(m_.output2Index)) return false;
         for (int i = 0; i < m_.opCount; ++i)
-            if (!op(m_.ops[i])) return false;
+            if (!op(decodeOp(m_.ops[i]))) return false;
         return true;
     }
 
@@ -37,7 +37,7 @@ private:
         return offset >= 0 && int64_t(offset) + length <= m_.weightCount;
     }
 
-    bool weightsAndBias(const ModelOp& o, int64_t weightCount, int32_t cout) const {
+    bool weightsAndBias(const OpDesc& o, int64_t weightCount, int32_t cout) const {
         return blobRange(o.weightOffset, weightCount) && (o.biasOffset < 0 || blobRange(o.biasOffset, cout));
     }
 
@@ -47,8 +47,8 @@ private:
         return in >= kernel && out == (in - kernel) / stride + 1;
     }
 
-    bool window(const ModelOp& o) const {
-        const WindowParams w = windowParams(o);
+    bool window(const OpDesc& o) const {
+        const WindowParams& w = o.window;
         const TensorShape& i = shape(o.in0);
         const TensorShape& out = shape(o.out);
         return w.kernelH >= 1 && w.kernelW >= 1 && w.strideH >= 1 && w.strideW >= 1 &&
@@ -56,21 +56,21 @@ private:
                windowSize(w.padding, i.w, w.kernelW, w.strideW, out.w);
     }
 
-    bool op(const ModelOp& o) const {
-        if (o.kind < Conv || o.kind > TransposedConv) return true;  // skipped when run
-        const bool twoInputs = o.kind == Add || o.kind == Mul || o.kind == Concat;
+    bool op(const OpDesc& o) const {
+        if (!isKnownKind(o.kind)) return true;  // skipped when run
         if (!tensor(o.in0) || !tensor(o.out) || o.out == o.in0) return false;
-        if (twoInputs && (!tensor(o.in1) || o.out == o.in1)) return false;
+        if (inputCount(o.kind) == 2 && (!tensor(o.in1) || o.out == o.in1)) return false;
         const TensorShape& in = shape(o.in0);
         const TensorShape& out = shape(o.out);
         const int64_t nIn = count(in), nOut = count(out);
         switch (o.kind) {
         case Conv:
-            return window(o) && weightsAndBias(o, int64_t(out.c) * o.kernelH * o.kernelW * in.c, out.c);
+            return window(o) && weightsAndBias(o, int64_t(out.c) * o.window.kernelH * o.window.kernelW * in.c, out.c);
         case DepthwiseConv:
-            return window(o) && in.c == out.c && weightsAndBias(o, int64_t(o.kernelH) * o.kernelW * out.c, out.c);
+            return window(o) && in.c == out.c &&
+                   weightsAndBias(o, int64_t(o.window.kernelH) * o.window.kernelW * out.c, out.c);
         case TransposedConv: {
-            const TransposedConvParams t = transposedConvParams(o);
+            const TransposedConvParams& t = o.transposed;
             return t.kernelH >= 1 && t.kernelW >= 1 && t.strideH >= 1 && t.strideW >= 1 &&
                    weightsAndBias(o, int64_t(out.c) * t.kernelH * t.kernelW * in.c, out.c);
         }
@@ -92,7 +92,7 @@ private:
         case Resize:
             return in.c == out.c && (nOut == 0 || (in.h >= 1 && in.w >= 1));
         case Pad: {
-            const PadParams p = padParams(o);
+            const PadParams& p = o.pad;
             return p.top >= 0 && p.left >= 0 && p.channelsBefore >= 0 && int64_t(p.top) + in.h <= out.h &&
                    int64_t(p.left) + in.w <= out.w && int64_t(p.channelsBefore) + in.c <= out.c;
         }
@@ -100,7 +100,7 @@ private:
             return true;
         case Concat: {
             const TensorShape& in1 = shape(o.in1);
-            if (!concatParams(o).alongChannels) return nIn + count(in1) <= nOut;
+            if (!o.concat.alongChannels) return nIn + count(in1) <= nOut;
             if (in.c == 0) return true;  // nothing is written
             const int64_t rows = nIn / in.c;
             return rows * (int64_t(in.c) + in1.c) <= nOut && rows * in1.c <= count(in1);

@@ -37,9 +37,9 @@ std::vector<int> readCounts(const Model& model) {
     std::vector<int> reads(static_cast<size_t>(model.shapeCount), 0);
     for (int32_t i = 0; i < model.opCount; ++i) {
         const ModelOp& op = model.ops[i];
-        if (op.kind < Conv || op.kind > TransposedConv) continue;
+        if (!isKnownKind(op.kind)) continue;
         ++reads[op.in0];
-        if (op.kind == Add || op.kind == Mul || op.kind == Concat) ++reads[op.in1];
+        if (inputCount(op.kind) == 2) ++reads[op.in1];
     }
     ++reads[model.outputIndex];
     if (model.outputCount >= 2) ++reads[model.output2Index];

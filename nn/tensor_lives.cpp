@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <limits>
 
-#include "nn/ops/ops.h"
+#include "nn/op_desc.h"
 #include "nn/tensor.h"
 
 namespace fx {
 namespace {
 
 constexpr size_t kNever = std::numeric_limits<size_t>::max();
-
-bool runs(const ModelOp& op) { return op.kind >= Conv && op.kind <= TransposedConv; }
 
 // Reshape copies the smaller of the two sizes and Concat writes what its
 // inputs fill; the rest of their output keeps what it held.
@@ -21,7 +19,7 @@ bool fillsOutput(const Model& model, const ModelOp& op) {
     if (op.kind == Reshape) return a >= out;
     if (op.kind != Concat) return true;
     const size_t b = elementCount(model.shapes[op.in1]);
-    if (!concatParams(op).alongChannels) return a + b == out;
+    if (!decodeOp(op).concat.alongChannels) return a + b == out;
     const size_t c0 = static_cast<size_t>(model.shapes[op.in0].c), c1 = static_cast<size_t>(model.shapes[op.in1].c);
     return c0 > 0 && a / c0 * (c0 + c1) == out;
 }
@@ -43,9 +41,8 @@ std::vector<TensorLife> tensorLives(const Model& model, const std::vector<NetSte
     for (size_t s = 0; s < steps.size(); ++s)
         for (size_t i = steps[s].first; i < steps[s].first + steps[s].count; ++i) {
             const ModelOp& op = model.ops[i];
-            if (!runs(op)) continue;
-            const bool twoInputs = op.kind == Add || op.kind == Mul || op.kind == Concat;
-            for (int32_t in : {op.in0, twoInputs ? op.in1 : -1}) {
+            if (!isKnownKind(op.kind)) continue;
+            for (int32_t in : {op.in0, inputCount(op.kind) == 2 ? op.in1 : -1}) {
                 if (in < 0) continue;
                 touch(in, s);
                 firstRead[in] = std::min(firstRead[in], i);

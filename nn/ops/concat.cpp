@@ -4,9 +4,6 @@
 
 namespace fx {
 
-// Field strideW: the layout's axis code, 3 for channels.
-ConcatParams concatParams(const ModelOp& op) { return {op.strideW == 3}; }
-
 void concat(const ConcatParams& p, TensorIn a, TensorIn b, TensorOut out) {
     const size_t na = elementCount(a.shape), nb = elementCount(b.shape);
     if (!p.alongChannels) {

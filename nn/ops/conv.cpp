@@ -4,12 +4,6 @@
 
 namespace fx {
 
-// Fields: strideW, strideH, padding, activation, kernelH, kernelW (weightOffset
-// and biasOffset are read once, when the net widens the weights).
-WindowParams windowParams(const ModelOp& op) {
-    return {op.kernelH, op.kernelW, op.strideH, op.strideW, op.padding, op.activation};
-}
-
 namespace {
 
 ConvArgs convArgs(const WindowParams& p, const float* weights, const float* bias, TensorIn in, TensorOut out,

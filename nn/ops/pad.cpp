@@ -5,11 +5,6 @@
 
 namespace fx {
 
-// Fields: strideW = rows before, padding = columns before, weightOffset =
-// channels before; the amounts after (strideH, activation, biasOffset) follow
-// from the output shape.
-PadParams padParams(const ModelOp& op) { return {op.strideW, op.padding, op.weightOffset}; }
-
 void pad(const PadParams& p, TensorIn in, TensorOut out) {
     std::fill(out.data, out.data + elementCount(out.shape), 0.0f);
     const int top = p.top, left = p.left, chanBefore = p.channelsBefore;

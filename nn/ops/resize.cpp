@@ -72,10 +72,6 @@ void resizeBilinear(const ResizeParams& p, TensorIn in, TensorOut out) {
 
 }  // namespace
 
-// Fields: padding 1 = nearest (else bilinear), strideW = align corners,
-// strideH = half-pixel centres.
-ResizeParams resizeParams(const ModelOp& op) { return {op.padding == 1, op.strideW != 0, op.strideH != 0}; }
-
 void resize(const ResizeParams& p, TensorIn in, TensorOut out) {
     if (p.nearest)
         resizeNearest(in, out);

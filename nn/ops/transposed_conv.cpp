@@ -64,11 +64,6 @@ void convolveTiles(const Geometry& g, TensorIn in, const float* w, const float* 
 
 }  // namespace
 
-// Fields: strideW, strideH, kernelH, kernelW.
-TransposedConvParams transposedConvParams(const ModelOp& op) {
-    return {op.kernelH, op.kernelW, op.strideH, op.strideW};
-}
-
 void transposedConvolve(const TransposedConvParams& params, const float* w, const float* bias, TensorIn in, TensorOut out) {
     const int inH = in.shape.h, inW = in.shape.w, cin = in.shape.c;
     const int outH = out.shape.h, outW = out.shape.w;
