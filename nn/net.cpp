@@ -95,10 +95,10 @@ void Net::runStep(size_t index) {
     for (size_t i = 1; i < s.count; ++i) {
         const OpDesc& m = ops_[s.first + i].op;
         FusedStep& f = then.step[then.count++];
-        f.kind = m.kind;
+        fusedKindOf(m.kind, f.kind);  // the plan fused only kinds that have a fused form
         f.activation = m.activation;
         f.valueFirst = m.in0 == value;
-        if (m.kind == Add || m.kind == Mul) f.other = tensors_[f.valueFirst ? m.in1 : m.in0].data();
+        if (inputCount(m.kind) == 2) f.other = tensors_[f.valueFirst ? m.in1 : m.in0].data();
         f.out = (s.stored >> i & 1u) ? tensors_[m.out].data() : nullptr;
         value = m.out;
     }

@@ -17,18 +17,11 @@ bool isBinary(int32_t kind) { return kind == Add || kind == Mul; }
 bool canFuse(const Model& model, const ModelOp& op, int32_t value, size_t count, const ModelOp& head) {
     auto sized = [&](int32_t t) { return elementCount(model.shapes[t]) == count; };
     if (op.out == head.in0 || (isBinary(head.kind) && op.out == head.in1) || !sized(op.out)) return false;
-    switch (op.kind) {
-    case HardSwish:
-    case Relu:
-    case Relu6:
-        return op.in0 == value;
-    case Add:
-    case Mul:
-        if (op.in0 == value) return sized(op.in1);
-        return op.in1 == value && sized(op.in0);
-    default:
-        return false;
-    }
+    FusedKind fused;
+    if (!fusedKindOf(op.kind, fused)) return false;
+    if (inputCount(op.kind) == 1) return op.in0 == value;
+    if (op.in0 == value) return sized(op.in1);
+    return op.in1 == value && sized(op.in0);
 }
 
 // How many times each tensor is read by the ops that run, the net's outputs
@@ -47,6 +40,28 @@ std::vector<int> readCounts(const Model& model) {
 }
 
 }  // namespace
+
+bool fusedKindOf(int32_t kind, FusedKind& fused) {
+    switch (kind) {
+    case Relu:
+        fused = FusedKind::Relu;
+        return true;
+    case Relu6:
+        fused = FusedKind::Relu6;
+        return true;
+    case HardSwish:
+        fused = FusedKind::HardSwish;
+        return true;
+    case Add:
+        fused = FusedKind::Add;
+        return true;
+    case Mul:
+        fused = FusedKind::Mul;
+        return true;
+    default:
+        return false;
+    }
+}
 
 std::vector<NetStep> planSteps(const Model& model) {
     const std::vector<int> reads = readCounts(model);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "nn/model.h"
+#include "nn/ops/fused_steps.h"
 
 namespace fx {
 
@@ -19,6 +20,9 @@ struct NetStep {
     // op first + i + 1 alone, and only as the value it carries on.
     unsigned stored;
 };
+
+// The form an op of `kind` takes inside a step; false for kinds that never fuse.
+bool fusedKindOf(int32_t kind, FusedKind& fused);
 
 // Expects tables that passed the load checks.
 std::vector<NetStep> planSteps(const Model& model);

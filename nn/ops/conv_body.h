@@ -9,9 +9,8 @@
 #include "nn/ops/elementwise_body.h"
 #include "nn/ops/kernel_table.h"
 
-// Full unrolling and inlining keep the P x T accumulators in registers.
+// Full unrolling (and inlining, ORBFX_INLINE) keep the P x T accumulators in registers.
 #define ORBFX_UNROLL _Pragma("GCC unroll 32")
-#define ORBFX_INLINE __attribute__((always_inline)) inline
 
 namespace fx {
 namespace {
@@ -62,20 +61,6 @@ ORBFX_INLINE void activateTile(int32_t act, typename V::T (&acc)[P][T]) {
         eachVectorOfTile(acc, [&](VT v, int, int) __attribute__((always_inline)) { return Relu6Fn::apply(v, zero); });
 }
 
-// Add or Mul with the other input at the same index; the operand order is
-// kept, so even NaN payloads match the op alone.
-template <class V, int T, int P, bool Tail, bool Multiply>
-ORBFX_INLINE void combineTile(const FusedStep& f, ptrdiff_t at, int stride, typename V::T (&acc)[P][T],
-                              int tailLanes) {
-    typedef typename V::T VT;
-    eachVectorOfTile(acc, [&](VT v, int p, int t) __attribute__((always_inline)) {
-        const VT b = loadTileVector<V, T, Tail>(f.other + at + static_cast<ptrdiff_t>(p) * stride, t, tailLanes);
-        const VT x = f.valueFirst ? v : b, y = f.valueFirst ? b : v;
-        return Multiply ? V::mul(x, y) : V::add(x, y);
-    });
-    activateTile<V, T, P, Tail>(f.activation, acc);
-}
-
 // The tile's results: the convolution's activation, then each fused step in
 // turn; every value is stored in its own tensor at the same index unless it
 // is only carried on to the next step.
@@ -84,24 +69,16 @@ ORBFX_INLINE void storeTile(const ConvArgs& a, float* o, int stride, typename V:
     activateTile<V, T, P, Tail>(a.activation, acc);
     if (a.then.count == 0 || a.then.storeHead) storeTileTo<V, T, P, Tail>(o, stride, acc, tailLanes);
     const ptrdiff_t at = o - a.out.data;
-    const typename V::T zero = V::set1(0.0f);
+    typedef typename V::T VT;
     for (int s = 0; s < a.then.count; ++s) {
         const FusedStep& f = a.then.step[s];
-        switch (f.kind) {
-        case Add:
-            combineTile<V, T, P, Tail, false>(f, at, stride, acc, tailLanes);
-            break;
-        case Mul:
-            combineTile<V, T, P, Tail, true>(f, at, stride, acc, tailLanes);
-            break;
-        case HardSwish:
-            eachVectorOfTile(acc, [&](typename V::T v, int, int)
-                                      __attribute__((always_inline)) { return HardSwishFn::apply(v, zero); });
-            break;
-        default:
-            activateTile<V, T, P, Tail>(f.kind == Relu ? ActRelu : ActRelu6, acc);
-            break;
-        }
+        withFusedOp(f, [&](auto op) __attribute__((always_inline)) {
+            eachVectorOfTile(acc, [&](VT v, int p, int t) __attribute__((always_inline)) {
+                return op(v, [&]() __attribute__((always_inline)) {
+                    return loadTileVector<V, T, Tail>(f.other + at + static_cast<ptrdiff_t>(p) * stride, t, tailLanes);
+                });
+            });
+        });
         if (f.out) storeTileTo<V, T, P, Tail>(f.out + at, stride, acc, tailLanes);
     }
 }
