@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "nn/ops/peak_chains.h"
+#include "nn/ops/bench_kernels.h"
 
 namespace fx {
 namespace {
@@ -47,19 +47,10 @@ double bestCopyGBs(size_t bytes, int repeats) {
     return best;
 }
 
-const PeakChains* chainsOf(KernelPath path) {
-    if (!kernelPathAvailable(path)) return nullptr;
-#if defined(ORBFX_X86_PATHS)
-    if (path == KernelPath::Avx2) return &kAvx2Chains;
-    if (path == KernelPath::Avx512) return &kAvx512Chains;
-#endif
-    return &kGenericChains;
-}
-
 }  // namespace
 
 MachinePeak measureMachinePeak(KernelPath path) {
-    const PeakChains* k = chainsOf(path);
+    const BenchKernels* k = benchKernelsOf(path);
     if (!k) return {0.0, 0.0, 0.0, 0.0};
     return {bestGflops(k->mulChains) + bestGflops(k->addChains), bestCopyGBs(128 << 10, 2000),
             bestCopyGBs(4 << 20, 20), bestCopyGBs(size_t(256) << 20, 1)};

@@ -42,25 +42,20 @@ std::vector<int> readCounts(const Model& model) {
 }  // namespace
 
 bool fusedKindOf(int32_t kind, FusedKind& fused) {
-    switch (kind) {
-    case Relu:
-        fused = FusedKind::Relu;
-        return true;
-    case Relu6:
-        fused = FusedKind::Relu6;
-        return true;
-    case HardSwish:
-        fused = FusedKind::HardSwish;
-        return true;
-    case Add:
-        fused = FusedKind::Add;
-        return true;
-    case Mul:
-        fused = FusedKind::Mul;
-        return true;
-    default:
-        return false;
-    }
+    static const struct {
+        OpKind kind;
+        FusedKind fused;
+    } kFusing[] = {{Relu, FusedKind::Relu},
+                   {Relu6, FusedKind::Relu6},
+                   {HardSwish, FusedKind::HardSwish},
+                   {Add, FusedKind::Add},
+                   {Mul, FusedKind::Mul}};
+    for (const auto& k : kFusing)
+        if (k.kind == kind) {
+            fused = k.fused;
+            return true;
+        }
+    return false;
 }
 
 std::vector<NetStep> planSteps(const Model& model) {

@@ -4,8 +4,6 @@
 
 namespace fx {
 
-namespace {
-
 ConvArgs convArgs(const WindowParams& p, const float* weights, const float* bias, TensorIn in, TensorOut out,
                   const FusedSteps& then) {
     return {weights,
@@ -21,8 +19,6 @@ ConvArgs convArgs(const WindowParams& p, const float* weights, const float* bias
             p.activation,
             then};
 }
-
-}  // namespace
 
 void convolve(const WindowParams& p, const float* weights, const float* bias, TensorIn in, TensorOut out,
               const FusedSteps& then) {

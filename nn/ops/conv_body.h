@@ -83,6 +83,17 @@ ORBFX_INLINE void storeTile(const ConvArgs& a, float* o, int stride, typename V:
     }
 }
 
+// Every accumulator of output channel c starts at bias[c].
+template <class V, int T, int P, bool Tail>
+ORBFX_INLINE void startWithBias(const float* bias, typename V::T (&acc)[P][T], int tailLanes) {
+    ORBFX_UNROLL
+    for (int t = 0; t < T; ++t) {
+        const typename V::T b = loadTileVector<V, T, Tail>(bias, t, tailLanes);
+        ORBFX_UNROLL
+        for (int p = 0; p < P; ++p) acc[p][t] = b;
+    }
+}
+
 template <class V, int T, int P, bool Tail>
 struct ConvTile {
     template <int Step = 0>
@@ -91,12 +102,7 @@ struct ConvTile {
         const ptrdiff_t step = Step != 0 ? Step : r.inPixelStep;
         const int cin = a.in.shape.c, cout = a.out.shape.c, inW = a.in.shape.w, kw = a.kernelW;
         VT acc[P][T];
-        ORBFX_UNROLL
-        for (int t = 0; t < T; ++t) {
-            const VT b = loadTileVector<V, T, Tail>(a.bias + c0, t, tailLanes);
-            ORBFX_UNROLL
-            for (int p = 0; p < P; ++p) acc[p][t] = b;
-        }
+        startWithBias<V, T, P, Tail>(a.bias + c0, acc, tailLanes);
         for (int ky = r.ky0; ky < r.ky1; ++ky) {
             for (int kx = r.kx0; kx < r.kx1; ++kx) {
                 const float* src = a.in.data + r.inOffset + (static_cast<ptrdiff_t>(ky) * inW + kx) * cin;
@@ -109,7 +115,7 @@ struct ConvTile {
                     for (int p = 0; p < P; ++p) {
                         const VT x = V::set1(src[p * step + ci]);
                         ORBFX_UNROLL
-                        for (int t = 0; t < T; ++t) acc[p][t] = V::add(acc[p][t], V::mul(wv[t], x));
+                        for (int t = 0; t < T; ++t) acc[p][t] = acc[p][t] + wv[t] * x;
                     }
                 }
             }
@@ -126,12 +132,7 @@ struct DepthwiseTile {
         const ptrdiff_t step = Step != 0 ? Step : r.inPixelStep;
         const int c = a.out.shape.c, inW = a.in.shape.w, kw = a.kernelW;
         VT acc[P][T];
-        ORBFX_UNROLL
-        for (int t = 0; t < T; ++t) {
-            const VT b = loadTileVector<V, T, Tail>(a.bias + c0, t, tailLanes);
-            ORBFX_UNROLL
-            for (int p = 0; p < P; ++p) acc[p][t] = b;
-        }
+        startWithBias<V, T, P, Tail>(a.bias + c0, acc, tailLanes);
         for (int ky = r.ky0; ky < r.ky1; ++ky) {
             for (int kx = r.kx0; kx < r.kx1; ++kx) {
                 const float* src = a.in.data + r.inOffset + (static_cast<ptrdiff_t>(ky) * inW + kx) * c + c0;
@@ -144,7 +145,7 @@ struct DepthwiseTile {
                     ORBFX_UNROLL
                     for (int t = 0; t < T; ++t) {
                         const VT x = loadTileVector<V, T, Tail>(src + p * step, t, tailLanes);
-                        acc[p][t] = V::add(acc[p][t], V::mul(x, wv[t]));
+                        acc[p][t] = acc[p][t] + x * wv[t];
                     }
                 }
             }
@@ -274,11 +275,15 @@ void runAllTiles(const ConvArgs& a, bool pointwise) {
     }
 }
 
+// A 1x1 convolution over the same grid walks the pixels as one row.
+inline bool isPointwise(const ConvArgs& a) {
+    return a.kernelH == 1 && a.kernelW == 1 && a.strideH == 1 && a.strideW == 1 && a.in.shape.h == a.out.shape.h &&
+           a.in.shape.w == a.out.shape.w;
+}
+
 template <class V>
 void convolveWith(const ConvArgs& a) {
-    const bool pointwise = a.kernelH == 1 && a.kernelW == 1 && a.strideH == 1 && a.strideW == 1 &&
-                           a.in.shape.h == a.out.shape.h && a.in.shape.w == a.out.shape.w;
-    runAllTiles<V, ConvTile>(a, pointwise);
+    runAllTiles<V, ConvTile>(a, isPointwise(a));
 }
 
 template <class V>

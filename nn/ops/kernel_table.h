@@ -4,6 +4,7 @@
 // are plain pointers and views, no library containers.
 #pragma once
 #include "nn/ops/fused_steps.h"
+#include "nn/ops/ops.h"
 #include "nn/tensor.h"
 
 namespace fx {
@@ -19,6 +20,10 @@ struct ConvArgs {
     int32_t activation;
     FusedSteps then;
 };
+
+// The arguments of one call for an op's parameters (nn/ops/conv.cpp).
+ConvArgs convArgs(const WindowParams& p, const float* weights, const float* bias, TensorIn in, TensorOut out,
+                  const FusedSteps& then);
 
 // Source columns of one output column of a bilinear resize and their weights.
 struct ResizeTap {
