@@ -3,6 +3,7 @@
 
 #include "nn/ops/kernel_path.h"
 #include "nn/ops/kernel_table.h"
+#include "nn/ops/op_checks.h"
 #include "nn/ops/ops.h"
 
 namespace fx {
@@ -77,6 +78,10 @@ void resize(const ResizeParams& p, TensorIn in, TensorOut out) {
         resizeNearest(in, out);
     else
         resizeBilinear(p, in, out);
+}
+
+bool resizeFits(const TensorShape& in, const TensorShape& out) {
+    return in.c == out.c && (elements(out) == 0 || (in.h >= 1 && in.w >= 1));
 }
 
 }  // namespace fx

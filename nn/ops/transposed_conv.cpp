@@ -1,5 +1,6 @@
 #include "nn/ops/kernel_path.h"
 #include "nn/ops/kernel_table.h"
+#include "nn/ops/op_checks.h"
 #include "nn/ops/ops.h"
 
 namespace fx {
@@ -111,6 +112,10 @@ void transposedConvolve(const TransposedConvParams& params, const float* w, cons
             }
         }
     }
+}
+
+bool transposedConvFits(const TransposedConvParams& p) {
+    return p.kernelH >= 1 && p.kernelW >= 1 && p.strideH >= 1 && p.strideW >= 1;
 }
 
 }  // namespace fx
