@@ -13,8 +13,8 @@ struct TensorShape {
 
 enum Activation : int32_t { ActNone = 0, ActRelu = 1, ActRelu6 = 2 };
 
-// Twelve int32 fields; 4..11 mean different things per kind: only the codec
-// in nn/op_desc.cpp reads or writes them.
+// Twelve int32 fields; 4..11 mean different things per kind. In the engine
+// and the converter only the codec in nn/op_desc.cpp reads or writes them.
 struct ModelOp {
     int32_t kind, in0, in1, out;
     int32_t strideW, strideH, padding, activation;
