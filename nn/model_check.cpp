@@ -12,7 +12,7 @@ constexpr int64_t kMaxElements = int64_t(1) << 31;
 
 class Checker {
 public:
-    explicit Checker(const Model& m) : m_(m) {}
+    Checker(const Model& m, const std::vector<OpDesc>& ops) : m_(m), ops_(ops) {}
 
     bool run() const {
         if (m_.shapeCount < 1 || !m_.shapes || m_.opCount < 0 || (m_.opCount > 0 && !m_.ops)) return false;
@@ -23,8 +23,9 @@ public:
         }
         if (!tensor(m_.inputIndex) || !tensor(m_.outputIndex)) return false;
         if (m_.outputCount >= 2 && !tensor(m_.output2Index)) return false;
-        for (int i = 0; i < m_.opCount; ++i)
-            if (!op(decodeOp(m_.ops[i]))) return false;
+        if (ops_.size() != static_cast<size_t>(m_.opCount)) return false;
+        for (const OpDesc& o : ops_)
+            if (!op(o)) return false;
         return true;
     }
 
@@ -83,10 +84,11 @@ private:
     }
 
     const Model& m_;
+    const std::vector<OpDesc>& ops_;
 };
 
 }  // namespace
 
-bool modelIsConsistent(const Model& model) { return Checker(model).run(); }
+bool modelIsConsistent(const Model& model, const std::vector<OpDesc>& ops) { return Checker(model, ops).run(); }
 
 }  // namespace fx

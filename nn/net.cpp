@@ -34,12 +34,13 @@ void Net::clear() {
 }
 
 bool Net::load(const Model& model) {
-    if (!modelIsConsistent(model)) {
+    std::vector<OpDesc> ops = decodeOps(model);
+    if (!modelIsConsistent(model, ops)) {
         clear();
         return false;
     }
     try {
-        build(model);
+        build(model, std::move(ops));
     } catch (...) {
         clear();
         throw;
@@ -47,10 +48,10 @@ bool Net::load(const Model& model) {
     return true;
 }
 
-void Net::build(const Model& model) {
+void Net::build(const Model& model, std::vector<OpDesc> decoded) {
     shapes_.assign(model.shapes, model.shapes + model.shapeCount);
-    steps_ = planSteps(model);
-    const ArenaPlan plan = planArena(tensorLives(model, steps_));
+    steps_ = planSteps(model, decoded);
+    const ArenaPlan plan = planArena(tensorLives(model, decoded, steps_));
     tensors_.clear();
     arena_.assign(plan.bytes / sizeof(float), 0.0f);
     for (size_t i = 0; i < shapes_.size(); ++i)
@@ -61,8 +62,8 @@ void Net::build(const Model& model) {
 
     ops_.clear();
     ops_.reserve(static_cast<size_t>(model.opCount));
-    for (int32_t i = 0; i < model.opCount; ++i) {
-        NetOp op{decodeOp(model.ops[i]), {}, {}};
+    for (OpDesc& desc : decoded) {
+        NetOp op{desc, {}, {}};
         const OpDesc& m = op.op;
         if (hasWeights(m.kind)) {
             const int cout = shapes_[m.out].c;

@@ -56,7 +56,7 @@ public:
 
 private:
     void clear();
-    void build(const Model& model);
+    void build(const Model& model, std::vector<OpDesc> decoded);
     void runOp(size_t index, const FusedSteps& then);
 
     std::vector<TensorShape> shapes_;

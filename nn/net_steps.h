@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "nn/model.h"
+#include "nn/op_desc.h"
 #include "nn/ops/fused_steps.h"
 
 namespace fx {
@@ -25,6 +26,6 @@ struct NetStep {
 bool fusedKindOf(int32_t kind, FusedKind& fused);
 
 // Expects tables that passed the load checks.
-std::vector<NetStep> planSteps(const Model& model);
+std::vector<NetStep> planSteps(const Model& model, const std::vector<OpDesc>& ops);
 
 }  // namespace fx

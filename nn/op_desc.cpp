@@ -75,6 +75,14 @@ OpDesc decodeOp(const ModelOp& r) {
     return d;
 }
 
+std::vector<OpDesc> decodeOps(const Model& model) {
+    std::vector<OpDesc> ops;
+    if (!model.ops || model.opCount <= 0) return ops;
+    ops.reserve(static_cast<size_t>(model.opCount));
+    for (int32_t i = 0; i < model.opCount; ++i) ops.push_back(decodeOp(model.ops[i]));
+    return ops;
+}
+
 ModelOp encodeOp(const OpDesc& d) {
     ModelOp r{};
     r.kind = d.kind;

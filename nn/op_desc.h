@@ -3,6 +3,7 @@
 // converter writes records through the same codec.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "nn/model.h"
 #include "nn/ops/ops.h"
@@ -30,6 +31,8 @@ struct OpDesc {
 };
 
 OpDesc decodeOp(const ModelOp& record);
+// Every op of the table, in order; empty when it has none or no records.
+std::vector<OpDesc> decodeOps(const Model& model);
 // The inverse: decodeOp(encodeOp(d)) == d, and encodeOp(decodeOp(r)) == r for
 // every record the converter writes.
 ModelOp encodeOp(const OpDesc& desc);

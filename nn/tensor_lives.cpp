@@ -13,20 +13,21 @@ constexpr size_t kNever = std::numeric_limits<size_t>::max();
 
 // Reshape copies the smaller of the two sizes and Concat writes what its
 // inputs fill; the rest of their output keeps what it held.
-bool fillsOutput(const Model& model, const ModelOp& op) {
+bool fillsOutput(const Model& model, const OpDesc& op) {
     const size_t out = elementCount(model.shapes[op.out]);
     const size_t a = elementCount(model.shapes[op.in0]);
     if (op.kind == Reshape) return a >= out;
     if (op.kind != Concat) return true;
     const size_t b = elementCount(model.shapes[op.in1]);
-    if (!decodeOp(op).concat.alongChannels) return a + b == out;
+    if (!op.concat.alongChannels) return a + b == out;
     const size_t c0 = static_cast<size_t>(model.shapes[op.in0].c), c1 = static_cast<size_t>(model.shapes[op.in1].c);
     return c0 > 0 && a / c0 * (c0 + c1) == out;
 }
 
 }  // namespace
 
-std::vector<TensorLife> tensorLives(const Model& model, const std::vector<NetStep>& steps) {
+std::vector<TensorLife> tensorLives(const Model& model, const std::vector<OpDesc>& ops,
+                                    const std::vector<NetStep>& steps) {
     const size_t n = static_cast<size_t>(model.shapeCount);
     const size_t end = steps.empty() ? 0 : steps.size() - 1;
     std::vector<TensorLife> lives(n);
@@ -40,7 +41,7 @@ std::vector<TensorLife> tensorLives(const Model& model, const std::vector<NetSte
     };
     for (size_t s = 0; s < steps.size(); ++s)
         for (size_t i = steps[s].first; i < steps[s].first + steps[s].count; ++i) {
-            const ModelOp& op = model.ops[i];
+            const OpDesc& op = ops[i];
             if (!isKnownKind(op.kind)) continue;
             for (int32_t in : {op.in0, inputCount(op.kind) == 2 ? op.in1 : -1}) {
                 if (in < 0) continue;
