@@ -82,6 +82,8 @@ TEST_F(OrbfxNet, BadArgumentsFailWithAMessage) {
         {"net run --model face --input x.f32 --output y.f32 --png m.png", 2, "--png is for the segmentation"},
         {"net bench --model seg --runs 0", 2, "--runs"},
         {"net bench --model seg --path sse9", 2, "unknown path"},
+        {"net tiles --model cat", 2, "unknown model 'cat'"},
+        {"net tiles --model face --path sse9", 2, "unknown path"},
         {"net run --model seg --input " + tempPath("missing.png") + " --output " + tempPath("o.f32"), 1,
          "missing.png: no such file"},
         {"net run --model seg --input " + std::string(ORBFX_SOURCE_DIR) + " --output " + tempPath("o.f32"), 1,

@@ -152,6 +152,23 @@ int forcePath(fx::ArgParser& args, const std::string& path) {
     return args.badArguments("unknown path '" + path + "'");
 }
 
+// The network --model names, loaded, on the path --path forces; null, with
+// the exit code in `failed`, when either does not hold.
+const NetChoice* loadChosenNet(fx::ArgParser& args, const std::string& model, const std::string& path, fx::Net& net,
+                               int& failed) {
+    const NetChoice* choice = findNet(model);
+    if (!choice) {
+        failed = args.badArguments("unknown model '" + model + "'");
+        return nullptr;
+    }
+    if ((failed = forcePath(args, path)) != 0) return nullptr;
+    if (!net.load(*choice->model)) {
+        failed = fail("model '" + model + "' does not load");
+        return nullptr;
+    }
+    return choice;
+}
+
 int benchNet(int argc, char** argv) {
     std::string model, path, input;
     int runs = 50;
@@ -163,13 +180,11 @@ int benchNet(int argc, char** argv) {
     bool profile = false;
     args.flag("--profile", profile);
     if (!args.parse(argc, argv)) return args.exitCode();
-    const NetChoice* choice = findNet(model);
-    if (!choice) return args.badArguments("unknown model '" + model + "'");
-    if (const int failed = forcePath(args, path)) return failed;
-
     fx::Net net;
+    int failed = 0;
+    const NetChoice* choice = loadChosenNet(args, model, path, net, failed);
+    if (!choice) return failed;
     std::string error;
-    if (!net.load(*choice->model)) return fail("model '" + model + "' does not load");
     if (!input.empty()) {
         if (!readInput(input, net, *choice, error)) return fail(error);
     } else {
@@ -204,11 +219,10 @@ int listTiles(int argc, char** argv) {
     args.option("--model", model, fx::ArgParser::kRequired);
     args.option("--path", path);
     if (!args.parse(argc, argv)) return args.exitCode();
-    const NetChoice* choice = findNet(model);
-    if (!choice) return args.badArguments("unknown model '" + model + "'");
-    if (const int failed = forcePath(args, path)) return failed;
     fx::Net net;
-    if (!net.load(*choice->model)) return fail("model '" + model + "' does not load");
+    int failed = 0;
+    const NetChoice* choice = loadChosenNet(args, model, path, net, failed);
+    if (!choice) return failed;
     const std::vector<fx::TileUse> tiles = fx::netTiles(net, fx::kernelPath());
     std::printf("model %s  path %s  %zu tile bodies\n%-14s %5s %7s %6s %4s %5s %8s %9s\n", choice->name,
                 fx::kernelPathName(fx::kernelPath()), tiles.size(), "kind", "lanes", "vectors", "pixels", "step",
