@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "nn/ops/kernel_table.h"
+#include "nn/ops/bench_kernels.h"
 
 namespace fx {
 namespace {
@@ -50,7 +50,7 @@ double bestCopyGBs(size_t bytes, int repeats) {
 }  // namespace
 
 MachinePeak measureMachinePeak(KernelPath path) {
-    const KernelTable* k = kernelsOf(path);
+    const BenchKernels* k = benchKernelsOf(path);
     if (!k) return {0.0, 0.0, 0.0, 0.0};
     return {bestGflops(k->mulChains) + bestGflops(k->addChains), bestCopyGBs(128 << 10, 2000),
             bestCopyGBs(4 << 20, 20), bestCopyGBs(size_t(256) << 20, 1)};

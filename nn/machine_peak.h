@@ -5,7 +5,7 @@
 // the size of the largest tensors and one far larger than the caches.
 // Takes about half a second.
 #pragma once
-#include "nn/kernel_path.h"
+#include "nn/ops/kernel_path.h"
 
 namespace fx {
 

@@ -3,34 +3,18 @@
 #pragma once
 #include <cstdint>
 
+#include "nn/op_kinds.h"
+
 namespace fx {
 
 struct TensorShape {
     int32_t n, h, w, c;
 };
 
-enum OpKind : int32_t {
-    Conv = 1,
-    DepthwiseConv = 2,
-    HardSwish = 3,
-    Relu = 4,
-    Relu6 = 5,
-    Sigmoid = 6,
-    Add = 7,
-    Mul = 8,
-    GlobalMean = 9,
-    AvgPool = 10,
-    MaxPool = 11,
-    Resize = 12,
-    Pad = 13,
-    Reshape = 14,
-    Concat = 15,
-    TransposedConv = 16,
-};
-
 enum Activation : int32_t { ActNone = 0, ActRelu = 1, ActRelu6 = 2 };
 
-// Twelve int32 fields; 4..11 mean different things per kind (see the op kernels).
+// Twelve int32 fields; 4..11 mean different things per kind. In the engine
+// and the converter only the codec in nn/op_desc.cpp reads or writes them.
 struct ModelOp {
     int32_t kind, in0, in1, out;
     int32_t strideW, strideH, padding, activation;

@@ -3,7 +3,6 @@
 #include "nn/arena_plan.h"
 #include "nn/half.h"
 #include "nn/model_check.h"
-#include "nn/ops/ops.h"
 #include "nn/tensor.h"
 #include "nn/tensor_lives.h"
 
@@ -35,12 +34,13 @@ void Net::clear() {
 }
 
 bool Net::load(const Model& model) {
-    if (!modelIsConsistent(model)) {
+    std::vector<OpDesc> ops = decodeOps(model);
+    if (!modelIsConsistent(model, ops)) {
         clear();
         return false;
     }
     try {
-        build(model);
+        build(model, std::move(ops));
     } catch (...) {
         clear();
         throw;
@@ -48,10 +48,10 @@ bool Net::load(const Model& model) {
     return true;
 }
 
-void Net::build(const Model& model) {
+void Net::build(const Model& model, std::vector<OpDesc> decoded) {
     shapes_.assign(model.shapes, model.shapes + model.shapeCount);
-    steps_ = planSteps(model);
-    const ArenaPlan plan = planArena(tensorLives(model, steps_));
+    steps_ = planSteps(model, decoded);
+    const ArenaPlan plan = planArena(tensorLives(model, decoded, steps_));
     tensors_.clear();
     arena_.assign(plan.bytes / sizeof(float), 0.0f);
     for (size_t i = 0; i < shapes_.size(); ++i)
@@ -62,17 +62,19 @@ void Net::build(const Model& model) {
 
     ops_.clear();
     ops_.reserve(static_cast<size_t>(model.opCount));
-    for (int32_t i = 0; i < model.opCount; ++i) {
-        const ModelOp& m = model.ops[i];
-        NetOp op{m, {}, {}};
-        if (m.kind == Conv || m.kind == DepthwiseConv || m.kind == TransposedConv) {
+    for (OpDesc& desc : decoded) {
+        NetOp op{desc, {}, {}};
+        const OpDesc& m = op.op;
+        if (hasWeights(m.kind)) {
             const int cout = shapes_[m.out].c;
             const int cin = m.kind == DepthwiseConv ? 1 : shapes_[m.in0].c;
             const uint16_t* w = model.weights + m.weightOffset;
             if (m.kind == Conv)
-                widenConvWeights(w, cout, m.kernelH, m.kernelW, cin, op.weights);
+                widenConvWeights(w, cout, m.window.kernelH, m.window.kernelW, cin, op.weights);
+            else if (m.kind == DepthwiseConv)
+                widen(w, static_cast<size_t>(m.window.kernelH) * m.window.kernelW * cout, op.weights);
             else
-                widen(w, static_cast<size_t>(m.kernelH) * m.kernelW * cout * cin, op.weights);
+                widen(w, static_cast<size_t>(m.transposed.kernelH) * m.transposed.kernelW * cout * cin, op.weights);
             if (m.biasOffset >= 0)
                 widen(model.weights + m.biasOffset, cout, op.bias);
             else
@@ -92,12 +94,12 @@ void Net::runStep(size_t index) {
     then.storeHead = (s.stored & 1u) != 0;
     int32_t value = ops_[s.first].op.out;
     for (size_t i = 1; i < s.count; ++i) {
-        const ModelOp& m = ops_[s.first + i].op;
+        const OpDesc& m = ops_[s.first + i].op;
         FusedStep& f = then.step[then.count++];
-        f.kind = m.kind;
+        fusedKindOf(m.kind, f.kind);  // the plan fused only kinds that have a fused form
         f.activation = m.activation;
         f.valueFirst = m.in0 == value;
-        if (m.kind == Add || m.kind == Mul) f.other = tensors_[f.valueFirst ? m.in1 : m.in0].data();
+        if (inputCount(m.kind) == 2) f.other = tensors_[f.valueFirst ? m.in1 : m.in0].data();
         f.out = (s.stored >> i & 1u) ? tensors_[m.out].data() : nullptr;
         value = m.out;
     }
@@ -106,23 +108,22 @@ void Net::runStep(size_t index) {
 
 void Net::runOp(size_t index, const FusedSteps& then) {
     const NetOp& op = ops_[index];
-    const ModelOp& m = op.op;
-    if (m.kind < Conv || m.kind > TransposedConv) return;
+    const OpDesc& m = op.op;
+    if (!isKnownKind(m.kind)) return;
     const TensorIn a{tensors_[m.in0].data(), shapes_[m.in0]};
     const TensorOut out{tensors_[m.out].data(), shapes_[m.out]};
-    const bool twoInputs = m.kind == Add || m.kind == Mul || m.kind == Concat;
-    const TensorIn b = twoInputs ? TensorIn{tensors_[m.in1].data(), shapes_[m.in1]} : a;
+    const TensorIn b = inputCount(m.kind) == 2 ? TensorIn{tensors_[m.in1].data(), shapes_[m.in1]} : a;
     const float* w = op.weights.data();
     const float* bias = op.bias.data();
     switch (m.kind) {
     case Conv:
-        convolve(windowParams(m), w, bias, a, out, then);
+        convolve(m.window, w, bias, a, out, then);
         break;
     case DepthwiseConv:
-        depthwiseConvolve(windowParams(m), w, bias, a, out, then);
+        depthwiseConvolve(m.window, w, bias, a, out, then);
         break;
     case TransposedConv:
-        transposedConvolve(transposedConvParams(m), w, bias, a, out);
+        transposedConvolve(m.transposed, w, bias, a, out);
         break;
     case HardSwish:
     case Relu:
@@ -139,19 +140,19 @@ void Net::runOp(size_t index, const FusedSteps& then) {
         break;
     case AvgPool:
     case MaxPool:
-        pool(m.kind, windowParams(m), a, out);
+        pool(m.kind, m.window, a, out);
         break;
     case Resize:
-        resize(resizeParams(m), a, out);
+        resize(m.resize, a, out);
         break;
     case Pad:
-        pad(padParams(m), a, out);
+        pad(m.pad, a, out);
         break;
     case Reshape:
         reshape(a, out);
         break;
     case Concat:
-        concat(concatParams(m), a, b, out);
+        concat(m.concat, a, b, out);
         break;
     }
 }

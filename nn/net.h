@@ -9,13 +9,14 @@
 
 #include "nn/model.h"
 #include "nn/net_steps.h"
+#include "nn/op_desc.h"
 #include "nn/ops/fused_steps.h"
 #include "nn/tensor_buffer.h"
 
 namespace fx {
 
 struct NetOp {
-    ModelOp op;                  // the twelve fields, copied unchanged
+    OpDesc op;                   // decoded once, at load
     std::vector<float> weights;  // Conv [kh][kw][Cin][Cout]; DepthwiseConv [kh][kw][C]; TransposedConv [Cout][kh][kw][Cin]
     std::vector<float> bias;     // Cout values (zeros when the op has none)
 };
@@ -55,7 +56,7 @@ public:
 
 private:
     void clear();
-    void build(const Model& model);
+    void build(const Model& model, std::vector<OpDesc> decoded);
     void runOp(size_t index, const FusedSteps& then);
 
     std::vector<TensorShape> shapes_;

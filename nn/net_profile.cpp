@@ -4,32 +4,28 @@
 #include <chrono>
 #include <map>
 
-#include "nn/kernel_path.h"
+#include "nn/ops/kernel_path.h"
 #include "nn/net_stats.h"
 #include "nn/tensor.h"
 
 namespace fx {
 namespace {
 
-const char* kindName(int32_t kind) {
-    static const char* const kNames[] = {"?",       "Conv", "DepthwiseConv", "HardSwish", "Relu",   "Relu6",
-                                         "Sigmoid", "Add",  "Mul",           "GlobalMean", "AvgPool", "MaxPool",
-                                         "Resize",  "Pad",  "Reshape",       "Concat",     "TransposedConv"};
-    return kind >= Conv && kind <= TransposedConv ? kNames[kind] : kNames[0];
-}
-
 std::string dims(const TensorShape& s) {
     return std::to_string(s.h) + "x" + std::to_string(s.w) + "x" + std::to_string(s.c);
 }
 
-std::string shapeLabel(const Net& net, const ModelOp& m) {
+std::string window(int kernelH, int kernelW, int strideH) {
+    return " " + std::to_string(kernelH) + "x" + std::to_string(kernelW) + "/" + std::to_string(strideH);
+}
+
+std::string shapeLabel(const Net& net, const OpDesc& m) {
     std::string label = kindName(m.kind);
-    const bool windowed = m.kind == Conv || m.kind == DepthwiseConv || m.kind == TransposedConv ||
-                          m.kind == AvgPool || m.kind == MaxPool;
-    if (windowed)
-        label += " " + std::to_string(m.kernelH) + "x" + std::to_string(m.kernelW) + "/" + std::to_string(m.strideH);
+    if (m.kind == Conv || m.kind == DepthwiseConv || m.kind == AvgPool || m.kind == MaxPool)
+        label += window(m.window.kernelH, m.window.kernelW, m.window.strideH);
+    if (m.kind == TransposedConv) label += window(m.transposed.kernelH, m.transposed.kernelW, m.transposed.strideH);
     label += " " + dims(net.shapes()[m.in0]);
-    if (m.kind == Add || m.kind == Mul || m.kind == Concat) label += " & " + dims(net.shapes()[m.in1]);
+    if (inputCount(m.kind) == 2) label += " & " + dims(net.shapes()[m.in1]);
     return label + " -> " + dims(net.shapes()[m.out]);
 }
 
@@ -47,7 +43,7 @@ std::vector<ProfileRow> groupRows(const Net& net, const std::vector<double>& ste
     double total = 0.0;
     for (size_t s = 0; s < stepMs.size(); ++s) {
         const NetStep& step = net.steps()[s];
-        if (net.ops()[step.first].op.kind < Conv || net.ops()[step.first].op.kind > TransposedConv) continue;
+        if (!isKnownKind(net.ops()[step.first].op.kind)) continue;
         const std::string label = stepLabel(net, step, labelOf);
         ProfileRow& r = rows.emplace(label, ProfileRow{label, 0, 0.0, 0.0, 0, 0}).first->second;
         r.ops += static_cast<int>(step.count);
@@ -93,11 +89,11 @@ std::vector<double> timeEachStep(Net& net, int runs) {
 }
 
 std::vector<ProfileRow> profileByKind(const Net& net, const std::vector<double>& stepMs) {
-    return groupRows(net, stepMs, [](const ModelOp& m) { return std::string(kindName(m.kind)); });
+    return groupRows(net, stepMs, [](const OpDesc& m) { return std::string(kindName(m.kind)); });
 }
 
 std::vector<ProfileRow> profileByShape(const Net& net, const std::vector<double>& stepMs) {
-    return groupRows(net, stepMs, [&net](const ModelOp& m) { return shapeLabel(net, m); });
+    return groupRows(net, stepMs, [&net](const OpDesc& m) { return shapeLabel(net, m); });
 }
 
 void printProfile(std::FILE* out, const char* title, const std::vector<ProfileRow>& rows, const MachinePeak& peak,

@@ -5,14 +5,15 @@
 namespace fx {
 
 uint64_t opMultiplyAdds(const Net& net, size_t index) {
-    const ModelOp& m = net.ops()[index].op;
-    if (m.kind != Conv && m.kind != DepthwiseConv && m.kind != TransposedConv) return 0;
+    const OpDesc& m = net.ops()[index].op;
+    if (!hasWeights(m.kind)) return 0;
     const TensorShape& in = net.shapes()[m.in0];
     const TensorShape& out = net.shapes()[m.out];
-    const uint64_t taps = uint64_t(m.kernelH) * m.kernelW;
+    if (m.kind == TransposedConv)
+        return uint64_t(in.h) * in.w * in.c * m.transposed.kernelH * m.transposed.kernelW * out.c;
+    const uint64_t taps = uint64_t(m.window.kernelH) * m.window.kernelW;
     if (m.kind == Conv) return uint64_t(out.h) * out.w * out.c * taps * in.c;
-    if (m.kind == DepthwiseConv) return uint64_t(out.h) * out.w * out.c * taps;
-    return uint64_t(in.h) * in.w * in.c * taps * out.c;
+    return uint64_t(out.h) * out.w * out.c * taps;
 }
 
 uint64_t convMultiplyAdds(const Net& net) {
@@ -23,10 +24,10 @@ uint64_t convMultiplyAdds(const Net& net) {
 
 uint64_t opBytes(const Net& net, size_t index) {
     const NetOp& op = net.ops()[index];
-    const ModelOp& m = op.op;
-    if (m.kind < Conv || m.kind > TransposedConv) return 0;
+    const OpDesc& m = op.op;
+    if (!isKnownKind(m.kind)) return 0;
     uint64_t floats = elementCount(net.shapes()[m.in0]) + elementCount(net.shapes()[m.out]);
-    if (m.kind == Add || m.kind == Mul || m.kind == Concat) floats += elementCount(net.shapes()[m.in1]);
+    if (inputCount(m.kind) == 2) floats += elementCount(net.shapes()[m.in1]);
     floats += op.weights.size() + op.bias.size();
     return floats * sizeof(float);
 }

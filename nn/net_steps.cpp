@@ -14,32 +14,24 @@ bool isBinary(int32_t kind) { return kind == Add || kind == Mul; }
 // elements) on inside `head`: it reads the value at the same index it writes,
 // every other input is full size, and it does not overwrite what the head
 // still reads (a convolution reads around each pixel).
-bool canFuse(const Model& model, const ModelOp& op, int32_t value, size_t count, const ModelOp& head) {
+bool canFuse(const Model& model, const OpDesc& op, int32_t value, size_t count, const OpDesc& head) {
     auto sized = [&](int32_t t) { return elementCount(model.shapes[t]) == count; };
     if (op.out == head.in0 || (isBinary(head.kind) && op.out == head.in1) || !sized(op.out)) return false;
-    switch (op.kind) {
-    case HardSwish:
-    case Relu:
-    case Relu6:
-        return op.in0 == value;
-    case Add:
-    case Mul:
-        if (op.in0 == value) return sized(op.in1);
-        return op.in1 == value && sized(op.in0);
-    default:
-        return false;
-    }
+    FusedKind fused;
+    if (!fusedKindOf(op.kind, fused)) return false;
+    if (inputCount(op.kind) == 1) return op.in0 == value;
+    if (op.in0 == value) return sized(op.in1);
+    return op.in1 == value && sized(op.in0);
 }
 
 // How many times each tensor is read by the ops that run, the net's outputs
 // counting as readers.
-std::vector<int> readCounts(const Model& model) {
+std::vector<int> readCounts(const Model& model, const std::vector<OpDesc>& ops) {
     std::vector<int> reads(static_cast<size_t>(model.shapeCount), 0);
-    for (int32_t i = 0; i < model.opCount; ++i) {
-        const ModelOp& op = model.ops[i];
-        if (op.kind < Conv || op.kind > TransposedConv) continue;
+    for (const OpDesc& op : ops) {
+        if (!isKnownKind(op.kind)) continue;
         ++reads[op.in0];
-        if (op.kind == Add || op.kind == Mul || op.kind == Concat) ++reads[op.in1];
+        if (inputCount(op.kind) == 2) ++reads[op.in1];
     }
     ++reads[model.outputIndex];
     if (model.outputCount >= 2) ++reads[model.output2Index];
@@ -48,24 +40,41 @@ std::vector<int> readCounts(const Model& model) {
 
 }  // namespace
 
-std::vector<NetStep> planSteps(const Model& model) {
-    const std::vector<int> reads = readCounts(model);
+bool fusedKindOf(int32_t kind, FusedKind& fused) {
+    static const struct {
+        OpKind kind;
+        FusedKind fused;
+    } kFusing[] = {{Relu, FusedKind::Relu},
+                   {Relu6, FusedKind::Relu6},
+                   {HardSwish, FusedKind::HardSwish},
+                   {Add, FusedKind::Add},
+                   {Mul, FusedKind::Mul}};
+    for (const auto& k : kFusing)
+        if (k.kind == kind) {
+            fused = k.fused;
+            return true;
+        }
+    return false;
+}
+
+std::vector<NetStep> planSteps(const Model& model, const std::vector<OpDesc>& ops) {
+    const std::vector<int> reads = readCounts(model, ops);
     std::vector<NetStep> steps;
-    const size_t n = static_cast<size_t>(model.opCount);
+    const size_t n = ops.size();
     for (size_t i = 0; i < n;) {
-        const ModelOp& head = model.ops[i];
+        const OpDesc& head = ops[i];
         size_t count = 1;
         if (head.kind == Conv || head.kind == DepthwiseConv || isBinary(head.kind)) {
             const size_t values = elementCount(model.shapes[head.out]);
             int32_t value = head.out;
             while (count <= kMaxFusedSteps && i + count < n &&
-                   canFuse(model, model.ops[i + count], value, values, head))
-                value = model.ops[i + count++].out;
+                   canFuse(model, ops[i + count], value, values, head))
+                value = ops[i + count++].out;
         }
         // Each fused op reads the one before it once; a second read anywhere means store.
         unsigned stored = 1u << (count - 1);
         for (size_t k = 0; k + 1 < count; ++k)
-            if (reads[model.ops[i + k].out] > 1) stored |= 1u << k;
+            if (reads[ops[i + k].out] > 1) stored |= 1u << k;
         steps.push_back({i, count, stored});
         i += count;
     }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "nn/model.h"
+#include "nn/op_desc.h"
+#include "nn/ops/fused_steps.h"
 
 namespace fx {
 
@@ -20,7 +22,10 @@ struct NetStep {
     unsigned stored;
 };
 
+// The form an op of `kind` takes inside a step; false for kinds that never fuse.
+bool fusedKindOf(int32_t kind, FusedKind& fused);
+
 // Expects tables that passed the load checks.
-std::vector<NetStep> planSteps(const Model& model);
+std::vector<NetStep> planSteps(const Model& model, const std::vector<OpDesc>& ops);
 
 }  // namespace fx

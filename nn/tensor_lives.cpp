@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "nn/ops/ops.h"
+#include "nn/op_desc.h"
 #include "nn/tensor.h"
 
 namespace fx {
@@ -11,24 +11,23 @@ namespace {
 
 constexpr size_t kNever = std::numeric_limits<size_t>::max();
 
-bool runs(const ModelOp& op) { return op.kind >= Conv && op.kind <= TransposedConv; }
-
 // Reshape copies the smaller of the two sizes and Concat writes what its
 // inputs fill; the rest of their output keeps what it held.
-bool fillsOutput(const Model& model, const ModelOp& op) {
+bool fillsOutput(const Model& model, const OpDesc& op) {
     const size_t out = elementCount(model.shapes[op.out]);
     const size_t a = elementCount(model.shapes[op.in0]);
     if (op.kind == Reshape) return a >= out;
     if (op.kind != Concat) return true;
     const size_t b = elementCount(model.shapes[op.in1]);
-    if (!concatParams(op).alongChannels) return a + b == out;
+    if (!op.concat.alongChannels) return a + b == out;
     const size_t c0 = static_cast<size_t>(model.shapes[op.in0].c), c1 = static_cast<size_t>(model.shapes[op.in1].c);
     return c0 > 0 && a / c0 * (c0 + c1) == out;
 }
 
 }  // namespace
 
-std::vector<TensorLife> tensorLives(const Model& model, const std::vector<NetStep>& steps) {
+std::vector<TensorLife> tensorLives(const Model& model, const std::vector<OpDesc>& ops,
+                                    const std::vector<NetStep>& steps) {
     const size_t n = static_cast<size_t>(model.shapeCount);
     const size_t end = steps.empty() ? 0 : steps.size() - 1;
     std::vector<TensorLife> lives(n);
@@ -42,10 +41,9 @@ std::vector<TensorLife> tensorLives(const Model& model, const std::vector<NetSte
     };
     for (size_t s = 0; s < steps.size(); ++s)
         for (size_t i = steps[s].first; i < steps[s].first + steps[s].count; ++i) {
-            const ModelOp& op = model.ops[i];
-            if (!runs(op)) continue;
-            const bool twoInputs = op.kind == Add || op.kind == Mul || op.kind == Concat;
-            for (int32_t in : {op.in0, twoInputs ? op.in1 : -1}) {
+            const OpDesc& op = ops[i];
+            if (!isKnownKind(op.kind)) continue;
+            for (int32_t in : {op.in0, inputCount(op.kind) == 2 ? op.in1 : -1}) {
                 if (in < 0) continue;
                 touch(in, s);
                 firstRead[in] = std::min(firstRead[in], i);

@@ -17,6 +17,7 @@ namespace fx {
 // are read before written (they keep older values), and tensors an op fills
 // only in part. The outputs live on to the end of the run.
 // Expects tables that passed the load checks and the steps planned from them.
-std::vector<TensorLife> tensorLives(const Model& model, const std::vector<NetStep>& steps);
+std::vector<TensorLife> tensorLives(const Model& model, const std::vector<OpDesc>& ops,
+                                    const std::vector<NetStep>& steps);
 
 }  // namespace fx

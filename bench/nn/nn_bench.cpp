@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "nn/kernel_path.h"
+#include "nn/ops/kernel_path.h"
 #include "nn/net.h"
 #include "nn/net_stats.h"
 #include "nn/ops/ops.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <initializer_list>
 
-#include "nn/kernel_path.h"
+#include "nn/ops/kernel_path.h"
 #include "nn/machine_peak.h"
 
 int main() {

@@ -1,3 +1,4 @@
+#include "nn/ops/kernel_path.h"
 #include "nn/ops/kernel_table.h"
 #include "nn/ops/ops.h"
 

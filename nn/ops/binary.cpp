@@ -1,4 +1,6 @@
+#include "nn/ops/kernel_path.h"
 #include "nn/ops/kernel_table.h"
+#include "nn/ops/op_checks.h"
 #include "nn/ops/ops.h"
 
 namespace fx {
@@ -11,6 +13,11 @@ void binaryOp(int32_t kind, int32_t activation, TensorIn a, TensorIn b, TensorOu
     const size_t c = static_cast<size_t>(out.shape.c);
     activeKernels().combine(kind, activation, a.data, elementCount(a.shape) == n, b.data, elementCount(b.shape) == n,
                             out.data, n / c, c, then);
+}
+
+bool binaryFits(const TensorShape& a, const TensorShape& b, const TensorShape& out) {
+    const int64_t n = elements(out);
+    return (elements(a) == n || elements(a) >= out.c) && (elements(b) == n || elements(b) >= out.c);
 }
 
 }  // namespace fx

@@ -1,11 +1,9 @@
 #include <cstring>
 
+#include "nn/ops/op_checks.h"
 #include "nn/ops/ops.h"
 
 namespace fx {
-
-// Field strideW: the layout's axis code, 3 for channels.
-ConcatParams concatParams(const ModelOp& op) { return {op.strideW == 3}; }
 
 void concat(const ConcatParams& p, TensorIn a, TensorIn b, TensorOut out) {
     const size_t na = elementCount(a.shape), nb = elementCount(b.shape);
@@ -22,6 +20,13 @@ void concat(const ConcatParams& p, TensorIn a, TensorIn b, TensorOut out) {
         std::memcpy(o, a.data + r * c0, sizeof(float) * c0);
         std::memcpy(o + c0, b.data + r * c1, sizeof(float) * c1);
     }
+}
+
+bool concatFits(const ConcatParams& p, const TensorShape& a, const TensorShape& b, const TensorShape& out) {
+    if (!p.alongChannels) return elements(a) + elements(b) <= elements(out);
+    if (a.c == 0) return true;  // nothing is written
+    const int64_t rows = elements(a) / a.c;
+    return rows * (int64_t(a.c) + b.c) <= elements(out) && rows * b.c <= elements(b);
 }
 
 }  // namespace fx

@@ -1,15 +1,9 @@
+#include "nn/ops/kernel_path.h"
 #include "nn/ops/kernel_table.h"
+#include "nn/ops/op_checks.h"
 #include "nn/ops/ops.h"
 
 namespace fx {
-
-// Fields: strideW, strideH, padding, activation, kernelH, kernelW (weightOffset
-// and biasOffset are read once, when the net widens the weights).
-WindowParams windowParams(const ModelOp& op) {
-    return {op.kernelH, op.kernelW, op.strideH, op.strideW, op.padding, op.activation};
-}
-
-namespace {
 
 ConvArgs convArgs(const WindowParams& p, const float* weights, const float* bias, TensorIn in, TensorOut out,
                   const FusedSteps& then) {
@@ -27,8 +21,6 @@ ConvArgs convArgs(const WindowParams& p, const float* weights, const float* bias
             then};
 }
 
-}  // namespace
-
 void convolve(const WindowParams& p, const float* weights, const float* bias, TensorIn in, TensorOut out,
               const FusedSteps& then) {
     activeKernels().conv(convArgs(p, weights, bias, in, out, then));
@@ -37,6 +29,26 @@ void convolve(const WindowParams& p, const float* weights, const float* bias, Te
 void depthwiseConvolve(const WindowParams& p, const float* weights, const float* bias, TensorIn in, TensorOut out,
                        const FusedSteps& then) {
     activeKernels().depthwiseConv(convArgs(p, weights, bias, in, out, then));
+}
+
+namespace {
+
+// Output size along one axis under SAME (padding 0) or VALID (any other value).
+bool windowSize(int32_t padding, int32_t in, int32_t kernel, int32_t stride, int32_t out) {
+    if (padding == 0) return out == (in + stride - 1) / stride;
+    return in >= kernel && out == (in - kernel) / stride + 1;
+}
+
+}  // namespace
+
+bool windowFits(const WindowParams& p, const TensorShape& in, const TensorShape& out) {
+    return p.kernelH >= 1 && p.kernelW >= 1 && p.strideH >= 1 && p.strideW >= 1 &&
+           windowSize(p.padding, in.h, p.kernelH, p.strideH, out.h) &&
+           windowSize(p.padding, in.w, p.kernelW, p.strideW, out.w);
+}
+
+bool depthwiseFits(const WindowParams& p, const TensorShape& in, const TensorShape& out) {
+    return windowFits(p, in, out) && in.c == out.c;
 }
 
 }  // namespace fx

@@ -9,9 +9,8 @@
 #include "nn/ops/elementwise_body.h"
 #include "nn/ops/kernel_table.h"
 
-// Full unrolling and inlining keep the P x T accumulators in registers.
+// Full unrolling (and inlining, ORBFX_INLINE) keep the P x T accumulators in registers.
 #define ORBFX_UNROLL _Pragma("GCC unroll 32")
-#define ORBFX_INLINE __attribute__((always_inline)) inline
 
 namespace fx {
 namespace {
@@ -62,20 +61,6 @@ ORBFX_INLINE void activateTile(int32_t act, typename V::T (&acc)[P][T]) {
         eachVectorOfTile(acc, [&](VT v, int, int) __attribute__((always_inline)) { return Relu6Fn::apply(v, zero); });
 }
 
-// Add or Mul with the other input at the same index; the operand order is
-// kept, so even NaN payloads match the op alone.
-template <class V, int T, int P, bool Tail, bool Multiply>
-ORBFX_INLINE void combineTile(const FusedStep& f, ptrdiff_t at, int stride, typename V::T (&acc)[P][T],
-                              int tailLanes) {
-    typedef typename V::T VT;
-    eachVectorOfTile(acc, [&](VT v, int p, int t) __attribute__((always_inline)) {
-        const VT b = loadTileVector<V, T, Tail>(f.other + at + static_cast<ptrdiff_t>(p) * stride, t, tailLanes);
-        const VT x = f.valueFirst ? v : b, y = f.valueFirst ? b : v;
-        return Multiply ? V::mul(x, y) : V::add(x, y);
-    });
-    activateTile<V, T, P, Tail>(f.activation, acc);
-}
-
 // The tile's results: the convolution's activation, then each fused step in
 // turn; every value is stored in its own tensor at the same index unless it
 // is only carried on to the next step.
@@ -84,25 +69,28 @@ ORBFX_INLINE void storeTile(const ConvArgs& a, float* o, int stride, typename V:
     activateTile<V, T, P, Tail>(a.activation, acc);
     if (a.then.count == 0 || a.then.storeHead) storeTileTo<V, T, P, Tail>(o, stride, acc, tailLanes);
     const ptrdiff_t at = o - a.out.data;
-    const typename V::T zero = V::set1(0.0f);
+    typedef typename V::T VT;
     for (int s = 0; s < a.then.count; ++s) {
         const FusedStep& f = a.then.step[s];
-        switch (f.kind) {
-        case Add:
-            combineTile<V, T, P, Tail, false>(f, at, stride, acc, tailLanes);
-            break;
-        case Mul:
-            combineTile<V, T, P, Tail, true>(f, at, stride, acc, tailLanes);
-            break;
-        case HardSwish:
-            eachVectorOfTile(acc, [&](typename V::T v, int, int)
-                                      __attribute__((always_inline)) { return HardSwishFn::apply(v, zero); });
-            break;
-        default:
-            activateTile<V, T, P, Tail>(f.kind == Relu ? ActRelu : ActRelu6, acc);
-            break;
-        }
+        withFusedOp(f, [&](auto op) __attribute__((always_inline)) {
+            eachVectorOfTile(acc, [&](VT v, int p, int t) __attribute__((always_inline)) {
+                return op(v, [&]() __attribute__((always_inline)) {
+                    return loadTileVector<V, T, Tail>(f.other + at + static_cast<ptrdiff_t>(p) * stride, t, tailLanes);
+                });
+            });
+        });
         if (f.out) storeTileTo<V, T, P, Tail>(f.out + at, stride, acc, tailLanes);
+    }
+}
+
+// Every accumulator of output channel c starts at bias[c].
+template <class V, int T, int P, bool Tail>
+ORBFX_INLINE void startWithBias(const float* bias, typename V::T (&acc)[P][T], int tailLanes) {
+    ORBFX_UNROLL
+    for (int t = 0; t < T; ++t) {
+        const typename V::T b = loadTileVector<V, T, Tail>(bias, t, tailLanes);
+        ORBFX_UNROLL
+        for (int p = 0; p < P; ++p) acc[p][t] = b;
     }
 }
 
@@ -114,12 +102,7 @@ struct ConvTile {
         const ptrdiff_t step = Step != 0 ? Step : r.inPixelStep;
         const int cin = a.in.shape.c, cout = a.out.shape.c, inW = a.in.shape.w, kw = a.kernelW;
         VT acc[P][T];
-        ORBFX_UNROLL
-        for (int t = 0; t < T; ++t) {
-            const VT b = loadTileVector<V, T, Tail>(a.bias + c0, t, tailLanes);
-            ORBFX_UNROLL
-            for (int p = 0; p < P; ++p) acc[p][t] = b;
-        }
+        startWithBias<V, T, P, Tail>(a.bias + c0, acc, tailLanes);
         for (int ky = r.ky0; ky < r.ky1; ++ky) {
             for (int kx = r.kx0; kx < r.kx1; ++kx) {
                 const float* src = a.in.data + r.inOffset + (static_cast<ptrdiff_t>(ky) * inW + kx) * cin;
@@ -132,7 +115,7 @@ struct ConvTile {
                     for (int p = 0; p < P; ++p) {
                         const VT x = V::set1(src[p * step + ci]);
                         ORBFX_UNROLL
-                        for (int t = 0; t < T; ++t) acc[p][t] = V::add(acc[p][t], V::mul(wv[t], x));
+                        for (int t = 0; t < T; ++t) acc[p][t] = acc[p][t] + wv[t] * x;
                     }
                 }
             }
@@ -149,12 +132,7 @@ struct DepthwiseTile {
         const ptrdiff_t step = Step != 0 ? Step : r.inPixelStep;
         const int c = a.out.shape.c, inW = a.in.shape.w, kw = a.kernelW;
         VT acc[P][T];
-        ORBFX_UNROLL
-        for (int t = 0; t < T; ++t) {
-            const VT b = loadTileVector<V, T, Tail>(a.bias + c0, t, tailLanes);
-            ORBFX_UNROLL
-            for (int p = 0; p < P; ++p) acc[p][t] = b;
-        }
+        startWithBias<V, T, P, Tail>(a.bias + c0, acc, tailLanes);
         for (int ky = r.ky0; ky < r.ky1; ++ky) {
             for (int kx = r.kx0; kx < r.kx1; ++kx) {
                 const float* src = a.in.data + r.inOffset + (static_cast<ptrdiff_t>(ky) * inW + kx) * c + c0;
@@ -167,7 +145,7 @@ struct DepthwiseTile {
                     ORBFX_UNROLL
                     for (int t = 0; t < T; ++t) {
                         const VT x = loadTileVector<V, T, Tail>(src + p * step, t, tailLanes);
-                        acc[p][t] = V::add(acc[p][t], V::mul(x, wv[t]));
+                        acc[p][t] = acc[p][t] + x * wv[t];
                     }
                 }
             }
@@ -297,11 +275,15 @@ void runAllTiles(const ConvArgs& a, bool pointwise) {
     }
 }
 
+// A 1x1 convolution over the same grid walks the pixels as one row.
+inline bool isPointwise(const ConvArgs& a) {
+    return a.kernelH == 1 && a.kernelW == 1 && a.strideH == 1 && a.strideW == 1 && a.in.shape.h == a.out.shape.h &&
+           a.in.shape.w == a.out.shape.w;
+}
+
 template <class V>
 void convolveWith(const ConvArgs& a) {
-    const bool pointwise = a.kernelH == 1 && a.kernelW == 1 && a.strideH == 1 && a.strideW == 1 &&
-                           a.in.shape.h == a.out.shape.h && a.in.shape.w == a.out.shape.w;
-    runAllTiles<V, ConvTile>(a, pointwise);
+    runAllTiles<V, ConvTile>(a, isPointwise(a));
 }
 
 template <class V>

@@ -12,6 +12,9 @@
 #include "nn/model.h"
 #include "nn/ops/kernel_table.h"
 
+// Full inlining keeps a kernel's accumulators in registers across the calls below.
+#define ORBFX_INLINE __attribute__((always_inline)) inline
+
 namespace fx {
 namespace {
 
@@ -189,29 +192,66 @@ T activateAs(int32_t act, T v) {
     return v;
 }
 
+// The operation of one fused step (nn/ops/fused_steps.h) as a function
+// object: op(v, other) is the step's result for the running value v, a float
+// or a vector of floats; other() loads the step's other input at the same
+// index, for Add and Mul, which keep their operand order.
+template <class Fn>
+struct FusedMap {
+    template <class T, class Other>
+    ORBFX_INLINE T operator()(T v, Other) const {
+        return Fn::apply(v, T{});
+    }
+};
+
+template <bool Multiply, int32_t Act>
+struct FusedCombine {
+    bool valueFirst;
+    template <class T, class Other>
+    ORBFX_INLINE T operator()(T v, Other other) const {
+        const T b = other();
+        const T x = valueFirst ? v : b, y = valueFirst ? b : v;
+        return activateAs(Act, Multiply ? x * y : x + y);
+    }
+};
+
+template <bool Multiply, class Body>
+ORBFX_INLINE void withCombine(const FusedStep& f, Body& body) {
+    if (f.activation == ActRelu)
+        body(FusedCombine<Multiply, ActRelu>{f.valueFirst});
+    else if (f.activation == ActRelu6)
+        body(FusedCombine<Multiply, ActRelu6>{f.valueFirst});
+    else
+        body(FusedCombine<Multiply, ActNone>{f.valueFirst});
+}
+
+// The one place a fused step's kind is looked at: calls body(op) with the
+// step's operation as a type, so a kernel branches once per step and runs
+// its loop over values inside.
+template <class Body>
+ORBFX_INLINE void withFusedOp(const FusedStep& f, Body body) {
+    switch (f.kind) {
+    case FusedKind::Relu:
+        return body(FusedMap<ReluFn>{});
+    case FusedKind::Relu6:
+        return body(FusedMap<Relu6Fn>{});
+    case FusedKind::HardSwish:
+        return body(FusedMap<HardSwishFn>{});
+    case FusedKind::Add:
+        return withCombine<false>(f, body);
+    case FusedKind::Mul:
+        return withCombine<true>(f, body);
+    }
+}
+
 // Stores the values of elements at, at + 1, ... (one per lane of T) unless
-// only the fused steps read them, then carries them through those steps
-// (nn/ops/fused_steps.h). Add and Mul keep their operand order.
+// only the fused steps read them, then carries them through those steps.
 template <class T>
 void storeThroughSteps(const FusedSteps& then, float* out, size_t at, T v) {
     if (then.count == 0 || then.storeHead) storeAs(out + at, v);
     for (int s = 0; s < then.count; ++s) {
         const FusedStep& f = then.step[s];
-        switch (f.kind) {
-        case Add:
-        case Mul: {
-            const T b = loadAs<T>(f.other + at);
-            const T x = f.valueFirst ? v : b, y = f.valueFirst ? b : v;
-            v = activateAs(f.activation, f.kind == Add ? x + y : x * y);
-            break;
-        }
-        case HardSwish:
-            v = HardSwishFn::apply(v, T{});
-            break;
-        default:
-            v = activateAs(f.kind == Relu ? ActRelu : ActRelu6, v);
-            break;
-        }
+        withFusedOp(f, [&](auto op) { v = op(v, [&] { return loadAs<T>(f.other + at); }); });
         if (f.out) storeAs(f.out + at, v);
     }
 }

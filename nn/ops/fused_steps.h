@@ -2,14 +2,18 @@
 // carry its result on. That op applies them to each block of results while it
 // is still in registers, instead of each op reading and writing whole tensors
 // in memory afterwards. Every value stored gets the bits the ops would give
-// one by one; a value that no other op reads is not stored at all.
+// one by one; a value that no other op reads is not stored at all. Only the
+// kinds below fuse (nn/net_steps.h decides at load), and one applier,
+// withFusedOp in nn/ops/elementwise_body.h, serves every kernel that fuses.
 #pragma once
 #include <cstdint>
 
 namespace fx {
 
+enum class FusedKind : uint8_t { Relu, Relu6, HardSwish, Add, Mul };
+
 struct FusedStep {
-    int32_t kind;        // HardSwish, Relu, Relu6, Add or Mul
+    FusedKind kind;
     int32_t activation;  // Add and Mul
     const float* other;  // Add and Mul: the other input, full size
     bool valueFirst;     // Add and Mul: the running value is the left operand

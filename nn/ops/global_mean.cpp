@@ -1,4 +1,6 @@
+#include "nn/ops/kernel_path.h"
 #include "nn/ops/kernel_table.h"
+#include "nn/ops/op_checks.h"
 #include "nn/ops/ops.h"
 
 namespace fx {
@@ -11,5 +13,7 @@ void globalMean(TensorIn in, TensorOut out) {
     const float count = static_cast<float>(in.shape.h * in.shape.w);
     for (int k = 0; k < c; ++k) out.data[k] = out.data[k] / count;
 }
+
+bool globalMeanFits(const TensorShape& in, const TensorShape& out) { return elements(out) == in.c; }
 
 }  // namespace fx

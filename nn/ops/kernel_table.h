@@ -1,11 +1,10 @@
 // Kernels that exist once per vector width, gathered into one table per
-// kernel path. The active table is picked when the path is chosen
-// (nn/kernel_path.h), so a call does not branch on the path. The per-width
-// files are compiled with their own target flags, so the arguments are plain
-// pointers and views, no library containers.
+// kernel path; nn/ops/kernel_path.h picks the one calls go through. The
+// per-width files are compiled with their own target flags, so the arguments
+// are plain pointers and views, no library containers.
 #pragma once
-#include "nn/kernel_path.h"
 #include "nn/ops/fused_steps.h"
+#include "nn/ops/ops.h"
 #include "nn/tensor.h"
 
 namespace fx {
@@ -21,6 +20,10 @@ struct ConvArgs {
     int32_t activation;
     FusedSteps then;
 };
+
+// The arguments of one call for an op's parameters (nn/ops/conv.cpp).
+ConvArgs convArgs(const WindowParams& p, const float* weights, const float* bias, TensorIn in, TensorOut out,
+                  const FusedSteps& then);
 
 // Source columns of one output column of a bilinear resize and their weights.
 struct ResizeTap {
@@ -45,9 +48,6 @@ struct KernelTable {
     // Transposed-convolution dots: dots[d * dotStride + p] = 0 + x[p * cin + ci] * w[d * cin + ci]
     // summed over ci in order, for weight rows d < rows and pixels p < pixels.
     void (*transposedDots)(const float* x, int pixels, const float* w, int cin, int rows, float* dots, int dotStride);
-    // Measure the path's arithmetic ceiling (nn/machine_peak.h).
-    double (*mulChains)(long rounds, float* seed);
-    double (*addChains)(long rounds, float* seed);
 };
 
 extern const KernelTable kGenericKernels;
@@ -55,10 +55,5 @@ extern const KernelTable kGenericKernels;
 extern const KernelTable kAvx2Kernels;
 extern const KernelTable kAvx512Kernels;
 #endif
-
-// The table of the current kernel path (nn/kernel_path.h).
-const KernelTable& activeKernels();
-// The table of any path; null when this CPU cannot run it.
-const KernelTable* kernelsOf(KernelPath path);
 
 }  // namespace fx

@@ -2,7 +2,6 @@
 #if defined(ORBFX_X86_PATHS)
 #include "nn/ops/conv_body.h"
 #include "nn/ops/elementwise_body.h"
-#include "nn/ops/mul_add_chains.h"
 #include "nn/ops/transposed_dots_body.h"
 #include "nn/simd/vec8_avx2.h"
 
@@ -15,9 +14,7 @@ extern const KernelTable kAvx2Kernels = {
     combineKind<8>,
     sumPixels<8>,
     bilinearRow<8>,
-    transposedDots<8>,
-    runChains<Vec8Avx2, true>,
-    runChains<Vec8Avx2, false>};
+    transposedDots<8>};
 
 }  // namespace fx
 #endif

@@ -2,7 +2,6 @@
 #if defined(ORBFX_X86_PATHS)
 #include "nn/ops/conv_body.h"
 #include "nn/ops/elementwise_body.h"
-#include "nn/ops/mul_add_chains.h"
 #include "nn/ops/transposed_dots_body.h"
 #include "nn/simd/vec16_avx512.h"
 
@@ -15,9 +14,7 @@ extern const KernelTable kAvx512Kernels = {
     combineKind<16>,
     sumPixels<16>,
     bilinearRow<16>,
-    transposedDots<16>,
-    runChains<Vec16Avx512, true>,
-    runChains<Vec16Avx512, false>};
+    transposedDots<16>};
 
 }  // namespace fx
 #endif

@@ -1,7 +1,6 @@
 // The 4-wide kernels every CPU runs.
 #include "nn/ops/conv_body.h"
 #include "nn/ops/elementwise_body.h"
-#include "nn/ops/mul_add_chains.h"
 #include "nn/ops/transposed_dots_body.h"
 #include "nn/simd/vec4.h"
 
@@ -14,8 +13,6 @@ extern const KernelTable kGenericKernels = {
     combineKind<4>,
     sumPixels<4>,
     bilinearRow<4>,
-    transposedDots<4>,
-    runChains<Vec4, true>,
-    runChains<Vec4, false>};
+    transposedDots<4>};
 
 }  // namespace fx

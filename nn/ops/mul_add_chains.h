@@ -21,10 +21,10 @@ double runChains(long rounds, float* seed) {
     for (int i = 0; i < kChains; ++i) c[i] = V::set1(1.0f + static_cast<float>(i));
     for (long r = 0; r < rounds; ++r) {
         _Pragma("GCC unroll 8") for (int i = 0; i < kChains; ++i) c[i] =
-            Multiply ? V::mul(c[i], operand) : V::add(c[i], operand);
+            Multiply ? c[i] * operand : c[i] + operand;
     }
     VT sum = c[0];
-    for (int i = 1; i < kChains; ++i) sum = V::add(sum, c[i]);
+    for (int i = 1; i < kChains; ++i) sum = sum + c[i];
     float lanes[V::N];
     V::store(lanes, sum);
     seed[2] = lanes[0];

@@ -1,7 +1,6 @@
-// One kernel per op kind. Each takes the named parameters of its kind, reads
-// its dimensions from the tensor views, overwrites its output and allocates
-// nothing. The `...Params(const ModelOp&)` readers, defined beside each
-// kernel, are the only code that knows which table field holds what.
+// One kernel per op kind. Each takes the named parameters of its kind (decoded
+// from the table record once, nn/op_desc.h), reads its dimensions from the
+// tensor views, overwrites its output and allocates nothing.
 #pragma once
 #include <cstdint>
 
@@ -20,7 +19,6 @@ struct WindowParams {
     int32_t padding;  // 0 SAME, any other value VALID
     int32_t activation;
 };
-WindowParams windowParams(const ModelOp& op);
 
 // Conv weights [kh][kw][Cin][Cout]; DepthwiseConv weights [kh][kw][C]; Cout
 // biases. `then` lists the element-wise ops fused into the call (none by default).
@@ -36,7 +34,6 @@ void pool(int32_t kind, const WindowParams& p, TensorIn in, TensorOut out);
 struct TransposedConvParams {
     int kernelH, kernelW, strideH, strideW;
 };
-TransposedConvParams transposedConvParams(const ModelOp& op);
 // Weights [Cout][kh][kw][Cin]; Cout biases.
 void transposedConvolve(const TransposedConvParams& p, const float* weights, const float* bias, TensorIn in,
                         TensorOut out);
@@ -54,14 +51,12 @@ struct ResizeParams {
     bool nearest;
     bool alignCorners, halfPixelCenters;  // bilinear only
 };
-ResizeParams resizeParams(const ModelOp& op);
 void resize(const ResizeParams& p, TensorIn in, TensorOut out);
 
 // Zeros around the input; the amounts after it follow from the output shape.
 struct PadParams {
     int top, left, channelsBefore;
 };
-PadParams padParams(const ModelOp& op);
 void pad(const PadParams& p, TensorIn in, TensorOut out);
 
 void reshape(TensorIn in, TensorOut out);
@@ -70,7 +65,6 @@ void reshape(TensorIn in, TensorOut out);
 struct ConcatParams {
     bool alongChannels;
 };
-ConcatParams concatParams(const ModelOp& op);
 void concat(const ConcatParams& p, TensorIn a, TensorIn b, TensorOut out);
 
 }  // namespace fx

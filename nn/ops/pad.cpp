@@ -1,14 +1,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "nn/ops/op_checks.h"
 #include "nn/ops/ops.h"
 
 namespace fx {
-
-// Fields: strideW = rows before, padding = columns before, weightOffset =
-// channels before; the amounts after (strideH, activation, biasOffset) follow
-// from the output shape.
-PadParams padParams(const ModelOp& op) { return {op.strideW, op.padding, op.weightOffset}; }
 
 void pad(const PadParams& p, TensorIn in, TensorOut out) {
     std::fill(out.data, out.data + elementCount(out.shape), 0.0f);
@@ -20,6 +16,11 @@ void pad(const PadParams& p, TensorIn in, TensorOut out) {
             std::memcpy(o, in.data + (static_cast<size_t>(iy) * inW + ix) * cin, sizeof(float) * cin);
         }
     }
+}
+
+bool padFits(const PadParams& p, const TensorShape& in, const TensorShape& out) {
+    return p.top >= 0 && p.left >= 0 && p.channelsBefore >= 0 && int64_t(p.top) + in.h <= out.h &&
+           int64_t(p.left) + in.w <= out.w && int64_t(p.channelsBefore) + in.c <= out.c;
 }
 
 }  // namespace fx

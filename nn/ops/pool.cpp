@@ -1,3 +1,4 @@
+#include "nn/ops/op_checks.h"
 #include "nn/ops/ops.h"
 
 namespace fx {
@@ -45,6 +46,10 @@ void pool(int32_t kind, const WindowParams& p, TensorIn in, TensorOut out) {
         }
     }
     applyActivation(p.activation, out.data, elementCount(out.shape));
+}
+
+bool poolFits(const WindowParams& p, const TensorShape& in, const TensorShape& out) {
+    return in.c == out.c && windowFits(p, in, out);
 }
 
 }  // namespace fx

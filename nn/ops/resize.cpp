@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "nn/ops/kernel_path.h"
 #include "nn/ops/kernel_table.h"
+#include "nn/ops/op_checks.h"
 #include "nn/ops/ops.h"
 
 namespace fx {
@@ -71,15 +73,15 @@ void resizeBilinear(const ResizeParams& p, TensorIn in, TensorOut out) {
 
 }  // namespace
 
-// Fields: padding 1 = nearest (else bilinear), strideW = align corners,
-// strideH = half-pixel centres.
-ResizeParams resizeParams(const ModelOp& op) { return {op.padding == 1, op.strideW != 0, op.strideH != 0}; }
-
 void resize(const ResizeParams& p, TensorIn in, TensorOut out) {
     if (p.nearest)
         resizeNearest(in, out);
     else
         resizeBilinear(p, in, out);
+}
+
+bool resizeFits(const TensorShape& in, const TensorShape& out) {
+    return in.c == out.c && (elements(out) == 0 || (in.h >= 1 && in.w >= 1));
 }
 
 }  // namespace fx

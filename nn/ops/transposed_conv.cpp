@@ -1,4 +1,6 @@
+#include "nn/ops/kernel_path.h"
 #include "nn/ops/kernel_table.h"
+#include "nn/ops/op_checks.h"
 #include "nn/ops/ops.h"
 
 namespace fx {
@@ -63,11 +65,6 @@ void convolveTiles(const Geometry& g, TensorIn in, const float* w, const float* 
 
 }  // namespace
 
-// Fields: strideW, strideH, kernelH, kernelW.
-TransposedConvParams transposedConvParams(const ModelOp& op) {
-    return {op.kernelH, op.kernelW, op.strideH, op.strideW};
-}
-
 void transposedConvolve(const TransposedConvParams& params, const float* w, const float* bias, TensorIn in, TensorOut out) {
     const int inH = in.shape.h, inW = in.shape.w, cin = in.shape.c;
     const int outH = out.shape.h, outW = out.shape.w;
@@ -115,6 +112,10 @@ void transposedConvolve(const TransposedConvParams& params, const float* w, cons
             }
         }
     }
+}
+
+bool transposedConvFits(const TransposedConvParams& p) {
+    return p.kernelH >= 1 && p.kernelW >= 1 && p.strideH >= 1 && p.strideW >= 1;
 }
 
 }  // namespace fx

@@ -1,4 +1,5 @@
-// 16-lane AVX-512F vector; include only from files compiled with -mavx512f.
+// 16-lane AVX-512F vector (the rule for vector code: nn/simd/vec4.h);
+// include only from files compiled with -mavx512f.
 #pragma once
 #include <immintrin.h>
 
@@ -17,8 +18,6 @@ struct Vec16Avx512 {
     static void store(float* p, T v) { _mm512_storeu_ps(p, v); }
     static void storeN(float* p, T v, int n) { _mm512_mask_storeu_ps(p, laneMask(n), v); }
     static T set1(float s) { return _mm512_set1_ps(s); }
-    static T add(T a, T b) { return _mm512_add_ps(a, b); }
-    static T mul(T a, T b) { return _mm512_mul_ps(a, b); }
 };
 
 }  // namespace

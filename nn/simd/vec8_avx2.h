@@ -1,4 +1,5 @@
-// 8-lane AVX2 vector; include only from files compiled with -mavx2.
+// 8-lane AVX2 vector (the rule for vector code: nn/simd/vec4.h); include
+// only from files compiled with -mavx2.
 #pragma once
 #include <immintrin.h>
 
@@ -19,8 +20,6 @@ struct Vec8Avx2 {
     static void store(float* p, T v) { _mm256_storeu_ps(p, v); }
     static void storeN(float* p, T v, int n) { _mm256_maskstore_ps(p, laneMask(n), v); }
     static T set1(float s) { return _mm256_set1_ps(s); }
-    static T add(T a, T b) { return _mm256_add_ps(a, b); }
-    static T mul(T a, T b) { return _mm256_mul_ps(a, b); }
 };
 
 }  // namespace

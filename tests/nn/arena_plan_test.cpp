@@ -99,9 +99,10 @@ TEST(TensorLives, SpanStepsAndKeepWhatOutlivesARun) {
     for (const LivesCase& c : cases) {
         const Model model{c.shapes.data(), int32_t(c.shapes.size()), c.ops.data(), int32_t(c.ops.size()), nullptr, 0,
                           0, c.output, -1, 1};
-        const std::vector<NetStep> steps = planSteps(model);
+        const std::vector<OpDesc> ops = decodeOps(model);
+        const std::vector<NetStep> steps = planSteps(model, ops);
         ASSERT_EQ(steps.size(), c.stepCount) << c.name;
-        const std::vector<TensorLife> lives = tensorLives(model, steps);
+        const std::vector<TensorLife> lives = tensorLives(model, ops, steps);
         ASSERT_EQ(lives.size(), c.lives.size()) << c.name;
         for (size_t t = 0; t < lives.size(); ++t) {
             EXPECT_EQ(lives[t].bytes, elementCount(c.shapes[t]) * sizeof(float)) << c.name << " tensor " << t;
@@ -119,7 +120,8 @@ TEST(TensorLives, EmbeddedModelsGetASoundSmallerArena) {
                  {"segmentation landscape", &kSegmentationLandscapeModel},
                  {"face", &kFaceModel}};
     for (const auto& c : cases) {
-        const std::vector<TensorLife> lives = tensorLives(*c.model, planSteps(*c.model));
+        const std::vector<OpDesc> ops = decodeOps(*c.model);
+        const std::vector<TensorLife> lives = tensorLives(*c.model, ops, planSteps(*c.model, ops));
         const ArenaPlan plan = planArena(lives);
         expectSound(lives, plan, c.name);
         Net net;

@@ -221,6 +221,9 @@ TEST(TransposedConv, MatchesReference) {
         {5, 13, 7, 10, 26, 3, 2, 2, 2, 2},         // non-overlapping tiles, three channels, a row not a block multiple
         {3, 21, 32, 6, 42, 2, 2, 2, 2, 2},         // two blocks of 16 channels, eight weight rows, a pixel tail
         {4, 19, 16, 9, 39, 3, 3, 3, 2, 2},         // overlapping taps with 16 channels: 27 rows, groups of 4 and 1
+        {4, 5, 6, 9, 11, 8, 3, 3, 2, 2},           // 72 weight rows: one pixel at a time, rows in chunks of 64
+        {3, 4, 5, 6, 8, 20, 2, 2, 2, 2},           // 80 rows of non-overlapping tiles take the chunked walk too
+        {2, 3, 9, 5, 7, 15, 3, 3, 2, 2},           // 135 rows: three chunks, the last one partial
     };
     PathGuard guard;
     for (KernelPath path : availablePaths()) {
@@ -232,8 +235,9 @@ TEST(TransposedConv, MatchesReference) {
             transposedConvolve(TransposedConvParams{c.kh, c.kw, c.sH, c.sW}, op.weights.data(), op.bias.data(),
                                TensorIn{in.data(), shape(c.inH, c.inW, c.cin)},
                                TensorOut{out.data(), shape(c.outH, c.outW, c.cout)});
-            EXPECT_TRUE(sameBits(out, referenceTransposed(op, c, in)))
-                << kernelPathName(path) << " " << c.inH << "x" << c.inW << "x" << c.cin;
+            const std::vector<float> expected = referenceTransposed(op, c, in);
+            EXPECT_TRUE(sameBits(out, expected)) << kernelPathName(path) << " " << c.inH << "x" << c.inW << "x"
+                                                 << c.cin << ": " << bitDifference(out, expected);
         }
     }
 }

@@ -91,7 +91,7 @@ TEST(NetSteps, FusesElementwiseChainsAfterConvolutions) {
     StepModel m;
     const std::vector<NetStep> expected = {{0, 3, 0b101}, {3, 1, 1}, {4, 1, 1},    {5, 1, 1},
                                            {6, 1, 1},     {7, 1, 1}, {8, 2, 0b10}, {10, 3, 0b100}};
-    EXPECT_EQ(planSteps(m.model), expected);
+    EXPECT_EQ(planSteps(m.model, decodeOps(m.model)), expected);
     expectStepsMatchOpByOp(m.model, 5);
 }
 

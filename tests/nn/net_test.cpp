@@ -253,12 +253,12 @@ TEST(EmbeddedModels, ArenaKeepsEveryValueUntilItsLastRead) {
         keep(net.inputIndex());
         for (size_t s = 0; s < net.steps().size(); ++s) {
             const NetStep& step = net.steps()[s];
-            const ModelOp& head = net.ops()[step.first].op;
+            const OpDesc& head = net.ops()[step.first].op;
             std::vector<int32_t> reads = {head.in0};
             if (head.kind == Add || head.kind == Mul || head.kind == Concat) reads.push_back(head.in1);
             int32_t value = head.out;
             for (size_t k = 1; k < step.count; ++k) {
-                const ModelOp& m = net.ops()[step.first + k].op;
+                const OpDesc& m = net.ops()[step.first + k].op;
                 if (m.kind == Add || m.kind == Mul) reads.push_back(m.in0 == value ? m.in1 : m.in0);
                 value = m.out;
             }

@@ -3,9 +3,10 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
-#include "nn/kernel_path.h"
+#include "nn/ops/kernel_path.h"
 #include "nn/model.h"
 #include "nn/tensor.h"
 
@@ -43,6 +44,19 @@ inline uint32_t bits(float f) {
 
 inline bool sameBits(const std::vector<float>& a, const std::vector<float>& b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+}
+
+// For a failure message: how many values differ in their bits and the first one.
+inline std::string bitDifference(const std::vector<float>& got, const std::vector<float>& want) {
+    if (got.size() != want.size())
+        return std::to_string(got.size()) + " values, expected " + std::to_string(want.size());
+    size_t count = 0, first = 0;
+    for (size_t i = got.size(); i-- > 0;)
+        if (bits(got[i]) != bits(want[i])) ++count, first = i;
+    if (count == 0) return "same bits";
+    return std::to_string(count) + " of " + std::to_string(got.size()) + " values differ, first at " +
+           std::to_string(first) + ": " + std::to_string(got[first]) + " (bits " + std::to_string(bits(got[first])) +
+           ") for " + std::to_string(want[first]) + " (bits " + std::to_string(bits(want[first])) + ")";
 }
 
 inline TensorShape shape(int h, int w, int c) { return TensorShape{1, h, w, c}; }

@@ -11,6 +11,21 @@
 namespace fx::test {
 namespace {
 
+// Runs `check` once on each kernel path this CPU has, naming the path in any failure.
+template <class Check>
+void onEveryPath(Check check) {
+    PathGuard guard;
+    for (KernelPath path : availablePaths()) {
+        setKernelPath(path);
+        SCOPED_TRACE(kernelPathName(path));
+        check();
+    }
+}
+
+// Channel counts that reach every tail of every width: whole 16-, 8- and
+// 4-lane vectors, the halves below them and single elements.
+constexpr int kTailChannels[] = {31, 16, 12, 7, 2};
+
 std::vector<float> runUnary(int kind, const std::vector<float>& in) {
     std::vector<float> out(in.size());
     const int n = static_cast<int>(in.size());
@@ -30,24 +45,28 @@ TEST(Unary, EdgeValues) {
         {Relu6, -0.0f, -0.0f},     {Relu6, 7.5f, 6.0f},   {Relu6, -0.1f, 0.0f},        {Relu6, nan, nan},
         {Sigmoid, -200.0f, 0.0f},  {Sigmoid, 200.0f, 1.0f}, {Sigmoid, 0.0f, 0.5f},
     };
-    for (const Case& c : cases) {
-        // Seven copies: the value passes through a 4-lane vector, the pair and the single tail.
-        const std::vector<float> out = runUnary(c.kind, std::vector<float>(7, c.in));
-        for (float v : out) EXPECT_EQ(bits(v), bits(c.out)) << "kind " << c.kind << " x " << c.in;
-    }
+    onEveryPath([&] {
+        for (const Case& c : cases) {
+            // 31 copies: the value passes through every vector width and the single tail.
+            const std::vector<float> out = runUnary(c.kind, std::vector<float>(31, c.in));
+            for (float v : out) EXPECT_EQ(bits(v), bits(c.out)) << "kind " << c.kind << " x " << c.in;
+        }
+    });
 }
 
 TEST(Unary, VectorLanesAndTailsComputeTheScalarFormula) {
     std::vector<float> in = randomValues(103, 9);
     for (float& x : in) x *= 8.0f;
-    const std::vector<float> hs = runUnary(HardSwish, in), sg = runUnary(Sigmoid, in);
-    for (size_t i = 0; i < in.size(); ++i) {
-        const float x = in[i];
-        const float t = std::min(std::max(x + 3.0f, 0.0f), 6.0f);
-        EXPECT_EQ(bits(hs[i]), bits((x * t) * 0.16666667f)) << i;
-        const float e = static_cast<float>(std::exp(-static_cast<long double>(x)));  // correctly rounded
-        EXPECT_EQ(bits(sg[i]), bits(1.0f / (e + 1.0f))) << i;
-    }
+    onEveryPath([&] {
+        const std::vector<float> hs = runUnary(HardSwish, in), sg = runUnary(Sigmoid, in);
+        for (size_t i = 0; i < in.size(); ++i) {
+            const float x = in[i];
+            const float t = std::min(std::max(x + 3.0f, 0.0f), 6.0f);
+            EXPECT_EQ(bits(hs[i]), bits((x * t) * 0.16666667f)) << i;
+            const float e = static_cast<float>(std::exp(-static_cast<long double>(x)));  // correctly rounded
+            EXPECT_EQ(bits(sg[i]), bits(1.0f / (e + 1.0f))) << i;
+        }
+    });
 }
 
 TEST(Binary, BroadcastsPerChannelVectors) {
@@ -69,17 +88,53 @@ TEST(Binary, BroadcastsPerChannelVectors) {
     }
 }
 
-TEST(GlobalMean, SumsPixelsInOrderThenDivides) {
-    for (int c : {96, 7, 2}) {
-        const std::vector<float> in = randomValues(16 * 16 * c, c);
-        std::vector<float> out(c);
-        globalMean(TensorIn{in.data(), shape(16, 16, c)}, TensorOut{out.data(), shape(1, 1, c)});
-        for (int ch = 0; ch < c; ++ch) {
-            float s = 0.0f;
-            for (int p = 0; p < 256; ++p) s = s + in[p * c + ch];
-            EXPECT_EQ(bits(out[ch]), bits(s / 256.0f)) << "C " << c << " ch " << ch;
+// Add and Mul with each input full or per-channel and each activation, on
+// channel counts whose rows end in every tail, against the plain loop.
+TEST(Binary, EveryBroadcastActivationAndTailOnEveryPath) {
+    onEveryPath([] {
+        for (int c : kTailChannels) {
+            const int pixels = 5;
+            const size_t n = size_t(pixels) * c;
+            std::vector<float> full0 = randomValues(n, c), full1 = randomValues(n, c + 1);
+            for (float& x : full0) x *= 8.0f;
+            const std::vector<float> perChannel = randomValues(c, c + 2);
+            for (int kind : {Add, Mul})
+                for (int act : {ActNone, ActRelu, ActRelu6})
+                    for (int broadcast = 0; broadcast < 3; ++broadcast) {  // none, left, right
+                        const std::vector<float>& a = broadcast == 1 ? perChannel : full0;
+                        const std::vector<float>& b = broadcast == 2 ? perChannel : full1;
+                        std::vector<float> out(n), expected(n);
+                        binaryOp(kind, act, TensorIn{a.data(), shape(1, int(a.size()) / c, c)},
+                                 TensorIn{b.data(), shape(1, int(b.size()) / c, c)},
+                                 TensorOut{out.data(), shape(1, pixels, c)});
+                        for (size_t i = 0; i < n; ++i) {
+                            const float x = a[a.size() == n ? i : i % c], y = b[b.size() == n ? i : i % c];
+                            const float v = kind == Add ? x + y : x * y;
+                            expected[i] = act == ActRelu ? (v > 0 ? v : 0.0f)
+                                          : act == ActRelu6 ? (v < 0 ? 0.0f : (v > 6 ? 6.0f : v))
+                                                             : v;
+                        }
+                        ASSERT_TRUE(sameBits(out, expected))
+                            << "kind " << kind << " act " << act << " broadcast " << broadcast << " C " << c << ": "
+                            << bitDifference(out, expected);
+                    }
         }
-    }
+    });
+}
+
+TEST(GlobalMean, SumsPixelsInOrderThenDividesOnEveryPath) {
+    onEveryPath([] {
+        for (int c : {96, 31, 16, 12, 7, 2}) {
+            const std::vector<float> in = randomValues(16 * 16 * c, c);
+            std::vector<float> out(c);
+            globalMean(TensorIn{in.data(), shape(16, 16, c)}, TensorOut{out.data(), shape(1, 1, c)});
+            for (int ch = 0; ch < c; ++ch) {
+                float s = 0.0f;
+                for (int p = 0; p < 256; ++p) s = s + in[p * c + ch];
+                EXPECT_EQ(bits(out[ch]), bits(s / 256.0f)) << "C " << c << " ch " << ch;
+            }
+        }
+    });
 }
 
 TEST(Pool, TwoByTwoStrideTwoTakesBlockMaximumAndMean) {
@@ -136,7 +191,7 @@ float bilinearReference(const std::vector<float>& in, int inH, int inW, int c, i
            (v(y1, x1) * dy) * dx;
 }
 
-TEST(Resize, BilinearMatchesReference) {
+TEST(Resize, BilinearMatchesReferenceOnEveryPath) {
     struct Case {
         int inH, inW, c, outH, outW, align, half;
     };
@@ -145,19 +200,23 @@ TEST(Resize, BilinearMatchesReference) {
         {16, 16, 7, 32, 32, 0, 1},   // channel tails
         {5, 7, 3, 9, 4, 1, 0},       // align corners, down along width
         {6, 6, 4, 3, 12, 0, 0},
+        {4, 5, 31, 7, 9, 0, 1},      // 16 + 8 + 4 + 3 channels: every tail of every width
+        {3, 3, 12, 5, 300, 1, 0},    // 8 + 4 channels; more columns than one chunk of taps
     };
-    for (const Case& k : cases) {
-        const std::vector<float> in = randomValues(size_t(k.inH) * k.inW * k.c, k.c);
-        std::vector<float> out(size_t(k.outH) * k.outW * k.c);
-        resize(ResizeParams{false, k.align != 0, k.half != 0}, TensorIn{in.data(), shape(k.inH, k.inW, k.c)},
-               TensorOut{out.data(), shape(k.outH, k.outW, k.c)});
-        for (int y = 0; y < k.outH; ++y)
-            for (int x = 0; x < k.outW; ++x)
-                for (int ch = 0; ch < k.c; ++ch)
-                    ASSERT_EQ(bits(out[(size_t(y) * k.outW + x) * k.c + ch]),
-                              bits(bilinearReference(in, k.inH, k.inW, k.c, y, x, ch, k.outH, k.outW, k.align, k.half)))
-                        << k.inH << "->" << k.outH << " at " << y << "," << x << "," << ch;
-    }
+    onEveryPath([&] {
+        for (const Case& k : cases) {
+            const std::vector<float> in = randomValues(size_t(k.inH) * k.inW * k.c, k.c);
+            std::vector<float> out(size_t(k.outH) * k.outW * k.c);
+            resize(ResizeParams{false, k.align != 0, k.half != 0}, TensorIn{in.data(), shape(k.inH, k.inW, k.c)},
+                   TensorOut{out.data(), shape(k.outH, k.outW, k.c)});
+            for (int y = 0; y < k.outH; ++y)
+                for (int x = 0; x < k.outW; ++x)
+                    for (int ch = 0; ch < k.c; ++ch)
+                        ASSERT_EQ(bits(out[(size_t(y) * k.outW + x) * k.c + ch]),
+                                  bits(bilinearReference(in, k.inH, k.inW, k.c, y, x, ch, k.outH, k.outW, k.align, k.half)))
+                            << k.inH << "->" << k.outH << " at " << y << "," << x << "," << ch;
+        }
+    });
 }
 
 TEST(Resize, HalfPixelRowsAtTheEdges) {

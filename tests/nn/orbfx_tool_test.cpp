@@ -10,6 +10,7 @@
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "host/picture_io.h"
 #include "nn/net.h"
@@ -22,22 +23,6 @@ struct Result {
     int exitCode;
     std::string err;
 };
-
-// Per process and per test: CTest runs the tests of this file side by side.
-std::string tempPath(const std::string& name) {
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    return ::testing::TempDir() + "orbfx_net_" + std::to_string(getpid()) + "_" + test->name() + "_" + name;
-}
-
-Result orbfx(const std::string& args) {
-    const std::string errFile = tempPath("stderr.txt");
-    const std::string cmd = std::string(ORBFX_BUILD_DIR) + "/orbfx " + args + " >/dev/null 2>" + errFile;
-    const int status = std::system(cmd.c_str());
-    std::ifstream f(errFile);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ss.str()};
-}
 
 std::vector<float> readFloats(const std::string& path) {
     std::ifstream f(path, std::ios::binary | std::ios::ate);
@@ -52,7 +37,36 @@ void writeFloats(const std::string& path, const std::vector<float>& v) {
                                                 static_cast<std::streamsize>(v.size() * sizeof(float)));
 }
 
-TEST(OrbfxNet, BadArgumentsFailWithAMessage) {
+// Names files per process and per test (CTest runs the tests of this file
+// side by side) and removes every file it named when the test ends.
+class OrbfxNet : public ::testing::Test {
+protected:
+    void TearDown() override {
+        for (const std::string& path : named_) std::remove(path.c_str());
+    }
+
+    std::string tempPath(const std::string& name) {
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        named_.push_back(::testing::TempDir() + "orbfx_net_" + std::to_string(getpid()) + "_" + test->name() + "_" +
+                         name);
+        return named_.back();
+    }
+
+    Result orbfx(const std::string& args) {
+        const std::string errFile = tempPath("stderr.txt");
+        const std::string cmd = std::string(ORBFX_BUILD_DIR) + "/orbfx " + args + " >/dev/null 2>" + errFile;
+        const int status = std::system(cmd.c_str());
+        std::ifstream f(errFile);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ss.str()};
+    }
+
+private:
+    std::vector<std::string> named_;
+};
+
+TEST_F(OrbfxNet, BadArgumentsFailWithAMessage) {
     const std::string astronaut = std::string(ORBFX_SOURCE_DIR) + "/samples/astronaut.png";
     struct Case {
         std::string args;
@@ -68,6 +82,8 @@ TEST(OrbfxNet, BadArgumentsFailWithAMessage) {
         {"net run --model face --input x.f32 --output y.f32 --png m.png", 2, "--png is for the segmentation"},
         {"net bench --model seg --runs 0", 2, "--runs"},
         {"net bench --model seg --path sse9", 2, "unknown path"},
+        {"net tiles --model cat", 2, "unknown model 'cat'"},
+        {"net tiles --model face --path sse9", 2, "unknown path"},
         {"net run --model seg --input " + tempPath("missing.png") + " --output " + tempPath("o.f32"), 1,
          "missing.png: no such file"},
         {"net run --model seg --input " + std::string(ORBFX_SOURCE_DIR) + " --output " + tempPath("o.f32"), 1,
@@ -84,7 +100,7 @@ TEST(OrbfxNet, BadArgumentsFailWithAMessage) {
     EXPECT_NE(r.err.find("holds 400 bytes"), std::string::npos) << r.err;
 }
 
-TEST(OrbfxNet, RawInputGivesTheNetsOutputs) {
+TEST_F(OrbfxNet, RawInputGivesTheNetsOutputs) {
     Net net;
     ASSERT_TRUE(net.load(kFaceModel));
     const std::vector<float> in = randomValues(128 * 128 * 3, 21);
@@ -99,7 +115,7 @@ TEST(OrbfxNet, RawInputGivesTheNetsOutputs) {
     EXPECT_TRUE(sameBits(readFloats(tempPath("face_out.f32")), expected));
 }
 
-TEST(OrbfxNet, PictureInputIsScaledAndMaskWrittenAsPng) {
+TEST_F(OrbfxNet, PictureInputIsScaledAndMaskWrittenAsPng) {
     std::vector<uint8_t> rgba(256 * 144 * 4);
     for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<uint8_t>((i * 37 + i / 1024) & 255);
     ASSERT_TRUE(writePng(tempPath("land.png"), 256, 144, 4, rgba.data()));
@@ -121,7 +137,7 @@ TEST(OrbfxNet, PictureInputIsScaledAndMaskWrittenAsPng) {
     EXPECT_EQ(mask[0], static_cast<uint8_t>(std::lround(std::min(std::max(net.output()[0], 0.0f), 1.0f) * 255.0f)));
 }
 
-TEST(OrbfxNet, PicturesOfAnySizeAreSqueezedToTheNetwork) {
+TEST_F(OrbfxNet, PicturesOfAnySizeAreSqueezedToTheNetwork) {
     for (const auto& [w, h] : {std::pair{1, 1}, {8, 8}, {1000, 3}, {3, 700}, {512, 512}}) {
         const std::string name = "any_" + std::to_string(w) + "x" + std::to_string(h);
         std::vector<uint8_t> rgba(size_t(w) * h * 4, 200);

@@ -3,6 +3,8 @@
 #include <map>
 #include <string>
 
+#include "nn/op_desc.h"
+
 namespace fx {
 namespace {
 
@@ -11,8 +13,6 @@ int64_t elementCount(const std::vector<int32_t>& shape) {
     for (int32_t d : shape) n *= d;
     return n;
 }
-
-int64_t elementCount(const TensorShape& s) { return int64_t(s.n) * s.h * s.w * s.c; }
 
 bool sameShape(const TensorShape& a, const TensorShape& b) {
     return a.n == b.n && a.h == b.h && a.w == b.w && a.c == b.c;
@@ -177,24 +177,26 @@ private:
         return p;
     }
 
-    ModelOp& emit(OpKind kind, int32_t in0, int32_t in1, int32_t outTensor) {
+    // Numbers the op's output tensor; the caller fills in the rest by name.
+    OpDesc newOp(OpKind kind, int32_t in0, int32_t in1, int32_t outTensor) {
         addTensor(outTensor);
-        ModelOp op{};
-        op.kind = kind;
-        op.in0 = in0;
-        op.in1 = in1;
-        op.out = fxTensor(outTensor);
-        out_.ops.push_back(op);
-        return out_.ops.back();
+        OpDesc d{};
+        d.kind = kind;
+        d.in0 = in0;
+        d.in1 = in1;
+        d.out = fxTensor(outTensor);
+        return d;
     }
+
+    void emit(const OpDesc& d) { out_.ops.push_back(encodeOp(d)); }
 
     void convertOp(const TfOperator& op) {
         // -1 marks a left-out input; only a convolution's bias (slot 2) may be left out.
         for (size_t i = 0; i < op.inputs.size(); ++i)
             if (op.inputs[i] < 0 && i != 2) fail("input " + std::to_string(i) + " is missing");
         switch (op.builtin) {
-            case TfConv2d: return conv(op);
-            case TfDepthwiseConv2d: return depthwise(op);
+            case TfConv2d: return convolution(op, Conv);
+            case TfDepthwiseConv2d: return convolution(op, DepthwiseConv);
             case TfHardSwish: return unary(op, HardSwish);
             case TfRelu: return unary(op, Relu);
             case TfLogistic: return unary(op, Sigmoid);
@@ -218,44 +220,31 @@ private:
         if (option(op, wField, 4, 1) != 1 || option(op, hField, 4, 1) != 1) fail("dilation is not supported");
     }
 
-    void conv(const TfOperator& op) {
+    // Conv filters are [Cout, kh, kw, Cin], depthwise ones [1, kh, kw, C];
+    // depthwise options hold the depth multiplier before the activation.
+    void convolution(const TfOperator& op, OpKind kind) {
+        const bool depthwise = kind == DepthwiseConv;
         requireInputs(op, 2, 3);
         const int32_t in = fxTensor(op.inputs[0]);
         const std::vector<int32_t>& w = tf_.tensors[size_t(op.inputs[1])].shape;
-        if (w.size() != 4) fail("filter is not [Cout, kh, kw, Cin]");
-        const int32_t cout = w[0], kh = w[1], kw = w[2], cin = w[3];
-        checkNoDilation(op, 4, 5);
+        if (w.size() != 4 || (depthwise && w[0] != 1))
+            fail(depthwise ? "filter is not [1, kh, kw, C]" : "filter is not [Cout, kh, kw, Cin]");
+        const int32_t cout = depthwise ? w[3] : w[0], kh = w[1], kw = w[2], cin = w[3];
+        const int after = depthwise ? 1 : 0;
+        checkNoDilation(op, 4 + after, 5 + after);
         const int32_t pad = padding(op), sw = option(op, 1, 4), sh = option(op, 2, 4);
-        const int32_t act = activation(option(op, 3, 1));
+        const int32_t act = activation(option(op, 3 + after, 1));
         const int32_t wOff = appendWeights(op.inputs[1], w);
         const int32_t bOff = appendBias(op, 2, cout);
-        ModelOp& r = emit(Conv, in, -1, op.outputs[0]);
+        OpDesc d = newOp(kind, in, -1, op.outputs[0]);
         const TensorShape& si = shapeOf(in);
-        const TensorShape& so = shapeOf(r.out);
-        if (si.c != cin || so.c != cout) fail("filter channels do not match the tensors");
+        const TensorShape& so = shapeOf(d.out);
+        if (si.c != cin || so.c != cout)
+            fail(depthwise ? "depth multiplier other than 1 is not supported" : "filter channels do not match the tensors");
         checkSize(si, so, kh, kw, sh, sw, pad == 0);
-        r.strideW = sw, r.strideH = sh, r.padding = pad, r.activation = act;
-        r.weightOffset = wOff, r.biasOffset = bOff, r.kernelH = kh, r.kernelW = kw;
-    }
-
-    void depthwise(const TfOperator& op) {
-        requireInputs(op, 2, 3);
-        const int32_t in = fxTensor(op.inputs[0]);
-        const std::vector<int32_t>& w = tf_.tensors[size_t(op.inputs[1])].shape;
-        if (w.size() != 4 || w[0] != 1) fail("filter is not [1, kh, kw, C]");
-        const int32_t kh = w[1], kw = w[2], c = w[3];
-        checkNoDilation(op, 5, 6);
-        const int32_t pad = padding(op), sw = option(op, 1, 4), sh = option(op, 2, 4);
-        const int32_t act = activation(option(op, 4, 1));
-        const int32_t wOff = appendWeights(op.inputs[1], w);
-        const int32_t bOff = appendBias(op, 2, c);
-        ModelOp& r = emit(DepthwiseConv, in, -1, op.outputs[0]);
-        const TensorShape& si = shapeOf(in);
-        const TensorShape& so = shapeOf(r.out);
-        if (si.c != c || so.c != c) fail("depth multiplier other than 1 is not supported");
-        checkSize(si, so, kh, kw, sh, sw, pad == 0);
-        r.strideW = sw, r.strideH = sh, r.padding = pad, r.activation = act;
-        r.weightOffset = wOff, r.biasOffset = bOff, r.kernelH = kh, r.kernelW = kw;
+        d.window = {kh, kw, sh, sw, pad, act};
+        d.weightOffset = wOff, d.biasOffset = bOff;
+        emit(d);
     }
 
     void transposedConv(const TfOperator& op) {
@@ -271,34 +260,37 @@ private:
         const int32_t sw = littleEndianInt32(&o[4]), sh = littleEndianInt32(&o[8]);
         const int32_t wOff = appendWeights(op.inputs[1], w);
         const int32_t bOff = appendBias(op, 2, cout);
-        ModelOp& r = emit(TransposedConv, in, -1, op.outputs[0]);
+        OpDesc d = newOp(TransposedConv, in, -1, op.outputs[0]);
         const TensorShape& si = shapeOf(in);
-        const TensorShape& so = shapeOf(r.out);
+        const TensorShape& so = shapeOf(d.out);
         if (si.c != cin || so.c != cout) fail("filter channels do not match the tensors");
         if (sw <= 0 || sh <= 0 || so.h != si.h * sh || so.w != si.w * sw)
             fail("output " + describe(so) + " is not the input " + describe(si) + " times the stride");
-        r.strideW = sw, r.strideH = sh, r.padding = 1;
-        r.weightOffset = wOff, r.biasOffset = bOff, r.kernelH = kh, r.kernelW = kw;
+        d.transposed = {kh, kw, sh, sw};
+        d.weightOffset = wOff, d.biasOffset = bOff;
+        emit(d);
     }
 
     void unary(const TfOperator& op, OpKind kind) {
         requireInputs(op, 1, 1);
-        ModelOp& r = emit(kind, fxTensor(op.inputs[0]), -1, op.outputs[0]);
-        if (!sameShape(shapeOf(r.in0), shapeOf(r.out))) fail("output shape differs from the input's");
+        const OpDesc d = newOp(kind, fxTensor(op.inputs[0]), -1, op.outputs[0]);
+        if (!sameShape(shapeOf(d.in0), shapeOf(d.out))) fail("output shape differs from the input's");
+        emit(d);
     }
 
     void binary(const TfOperator& op, OpKind kind) {
         requireInputs(op, 2, 2);
         const int32_t act = activation(option(op, 0, 1));
-        ModelOp& r = emit(kind, fxTensor(op.inputs[0]), fxTensor(op.inputs[1]), op.outputs[0]);
-        r.activation = act;
-        const TensorShape& so = shapeOf(r.out);
-        for (int32_t t : {r.in0, r.in1}) {
+        OpDesc d = newOp(kind, fxTensor(op.inputs[0]), fxTensor(op.inputs[1]), op.outputs[0]);
+        d.activation = act;
+        const TensorShape& so = shapeOf(d.out);
+        for (int32_t t : {d.in0, d.in1}) {
             const TensorShape& s = shapeOf(t);
             const bool full = sameShape(s, so);
             const bool perChannel = s.h == 1 && s.w == 1 && s.c == so.c;
             if (!full && !perChannel) fail("operand " + describe(s) + " neither matches nor broadcasts to " + describe(so));
         }
+        emit(d);
     }
 
     void averagePool(const TfOperator& op) {
@@ -306,23 +298,25 @@ private:
         const int32_t pad = padding(op), sw = option(op, 1, 4), sh = option(op, 2, 4);
         const int32_t kw = option(op, 3, 4), kh = option(op, 4, 4);
         if (option(op, 5, 1) != 0) fail("fused activation on a global mean");
-        ModelOp& r = emit(GlobalMean, fxTensor(op.inputs[0]), -1, op.outputs[0]);
-        const TensorShape& si = shapeOf(r.in0);
-        const TensorShape& so = shapeOf(r.out);
+        OpDesc d = newOp(GlobalMean, fxTensor(op.inputs[0]), -1, op.outputs[0]);
+        const TensorShape& si = shapeOf(d.in0);
+        const TensorShape& so = shapeOf(d.out);
         if (pad != 1 || kh != si.h || kw != si.w || sh != si.h || sw != si.w)
             fail("only a VALID pool over the whole input is supported");
         if (so.h != 1 || so.w != 1 || so.c != si.c) fail("global mean output is not 1x1xC");
-        r.strideW = sw, r.strideH = sh, r.padding = pad, r.kernelH = kh, r.kernelW = kw;
+        d.window = {kh, kw, sh, sw, pad, ActNone};
+        emit(d);
     }
 
     void mean(const TfOperator& op) {
         requireInputs(op, 2, 2);
         if (int32Constant(op.inputs[1]) != std::vector<int32_t>{1, 2}) fail("only a mean over axes [1, 2] is supported");
         if (option(op, 0, 1) != 1) fail("only keep_dims true is supported");
-        ModelOp& r = emit(GlobalMean, fxTensor(op.inputs[0]), -1, op.outputs[0]);
-        const TensorShape& si = shapeOf(r.in0);
-        const TensorShape& so = shapeOf(r.out);
+        const OpDesc d = newOp(GlobalMean, fxTensor(op.inputs[0]), -1, op.outputs[0]);
+        const TensorShape& si = shapeOf(d.in0);
+        const TensorShape& so = shapeOf(d.out);
         if (so.h != 1 || so.w != 1 || so.c != si.c) fail("global mean output is not 1x1xC");
+        emit(d);
     }
 
     void maxPool(const TfOperator& op) {
@@ -330,25 +324,26 @@ private:
         const int32_t pad = padding(op), sw = option(op, 1, 4), sh = option(op, 2, 4);
         const int32_t kw = option(op, 3, 4), kh = option(op, 4, 4);
         const int32_t act = activation(option(op, 5, 1));
-        ModelOp& r = emit(MaxPool, fxTensor(op.inputs[0]), -1, op.outputs[0]);
-        const TensorShape& si = shapeOf(r.in0);
-        const TensorShape& so = shapeOf(r.out);
+        OpDesc d = newOp(MaxPool, fxTensor(op.inputs[0]), -1, op.outputs[0]);
+        const TensorShape& si = shapeOf(d.in0);
+        const TensorShape& so = shapeOf(d.out);
         if (so.c != si.c) fail("pooling changes the channel count");
         checkSize(si, so, kh, kw, sh, sw, pad == 0);
-        r.strideW = sw, r.strideH = sh, r.padding = pad, r.activation = act, r.kernelH = kh, r.kernelW = kw;
+        d.window = {kh, kw, sh, sw, pad, act};
+        emit(d);
     }
 
     void resize(const TfOperator& op) {
         requireInputs(op, 2, 2);
         const std::vector<int32_t> size = int32Constant(op.inputs[1]);
         const int32_t align = option(op, 2, 1), halfPixel = option(op, 3, 1);
-        ModelOp& r = emit(Resize, fxTensor(op.inputs[0]), -1, op.outputs[0]);
-        const TensorShape& si = shapeOf(r.in0);
-        const TensorShape& so = shapeOf(r.out);
+        OpDesc d = newOp(Resize, fxTensor(op.inputs[0]), -1, op.outputs[0]);
+        const TensorShape& si = shapeOf(d.in0);
+        const TensorShape& so = shapeOf(d.out);
         if (size != std::vector<int32_t>{so.h, so.w}) fail("size operand does not match the output shape");
         if (so.c != si.c) fail("resize changes the channel count");
-        r.strideW = align;  // field 4: align corners
-        r.strideH = halfPixel;  // field 5: half-pixel centres
+        d.resize = {false, align != 0, halfPixel != 0};
+        emit(d);
     }
 
     void pad(const TfOperator& op) {
@@ -357,20 +352,21 @@ private:
         if (p.size() != 8 || p[0] != 0 || p[1] != 0) fail("paddings must be [4, 2] with none along the batch");
         for (int32_t v : p)
             if (v < 0) fail("negative padding");
-        ModelOp& r = emit(Pad, fxTensor(op.inputs[0]), -1, op.outputs[0]);
-        const TensorShape& si = shapeOf(r.in0);
-        const TensorShape& so = shapeOf(r.out);
+        OpDesc d = newOp(Pad, fxTensor(op.inputs[0]), -1, op.outputs[0]);
+        const TensorShape& si = shapeOf(d.in0);
+        const TensorShape& so = shapeOf(d.out);
         if (so.h != si.h + p[2] + p[3] || so.w != si.w + p[4] + p[5] || so.c != si.c + p[6] + p[7])
             fail("output " + describe(so) + " does not match the padded input " + describe(si));
-        // Fields 4..9: rows, columns and channels, each before then after.
-        r.strideW = p[2], r.strideH = p[3], r.padding = p[4], r.activation = p[5];
-        r.weightOffset = p[6], r.biasOffset = p[7];
+        d.pad = {p[2], p[4], p[6]};
+        d.padAfter = {p[3], p[5], p[7]};
+        emit(d);
     }
 
     void reshape(const TfOperator& op) {
         requireInputs(op, 1, 2);
-        ModelOp& r = emit(Reshape, fxTensor(op.inputs[0]), -1, op.outputs[0]);
-        if (elementCount(shapeOf(r.in0)) != elementCount(shapeOf(r.out))) fail("reshape changes the element count");
+        const OpDesc d = newOp(Reshape, fxTensor(op.inputs[0]), -1, op.outputs[0]);
+        if (elementCount(shapeOf(d.in0)) != elementCount(shapeOf(d.out))) fail("reshape changes the element count");
+        emit(d);
     }
 
     void concat(const TfOperator& op) {
@@ -388,14 +384,13 @@ private:
             if (b[d] != a[d] && int(d) != axis) fail("operands differ outside the concatenation axis");
             if (o[d] != want) fail("output shape is not the joined operands");
         }
-        int32_t layout = 3;
-        if (size_t(axis) != rank - 1) {
+        const bool alongChannels = size_t(axis) == rank - 1;
+        if (!alongChannels)
             for (int32_t d = 0; d < axis; ++d)
                 if (a[size_t(d)] != 1) fail("only channel or leading-axis concatenation is supported");
-            layout = 1;
-        }
-        ModelOp& r = emit(Concat, fxTensor(op.inputs[0]), fxTensor(op.inputs[1]), op.outputs[0]);
-        r.strideW = layout;  // field 4: layout code
+        OpDesc d = newOp(Concat, fxTensor(op.inputs[0]), fxTensor(op.inputs[1]), op.outputs[0]);
+        d.concat = {alongChannels};
+        emit(d);
     }
 
     const TfModel& tf_;

@@ -1,4 +1,5 @@
-// orbfx net run / bench: one network of the plugin on a file or in a timing loop.
+// orbfx net run / bench / tiles: one network of the plugin on a file, in a
+// timing loop, or the convolution tile bodies it runs.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -12,10 +13,11 @@
 #include "host/args/arg_parser.h"
 #include "host/picture_io.h"
 #include "host/pixel_ops.h"
-#include "nn/kernel_path.h"
+#include "nn/ops/kernel_path.h"
 #include "nn/net.h"
 #include "nn/net_profile.h"
 #include "nn/net_stats.h"
+#include "nn/net_tiles.h"
 #include "tools/orbfx/commands.h"
 
 namespace {
@@ -39,6 +41,9 @@ const char kRunUsage[] =
     "  networks that have two.";
 const char kBenchUsage[] =
     "bench --model seg|seg-landscape|face [--runs N] [--path generic|avx2|avx512] [--input PICTURE|IN.f32] [--profile]";
+const char kTilesUsage[] =
+    "tiles --model seg|seg-landscape|face [--path generic|avx2|avx512]\n"
+    "  The convolution tile bodies one run calls on the path, and how often.";
 
 int fail(const std::string& message) { return fx::reportFailure("orbfx net", message); }
 
@@ -137,6 +142,33 @@ int runNet(int argc, char** argv) {
     return fx::kSuccess;
 }
 
+// Forces the named kernel path (none: the default stays); the exit code of a failure, else 0.
+int forcePath(fx::ArgParser& args, const std::string& path) {
+    if (path.empty()) return 0;
+    for (fx::KernelPath p : {fx::KernelPath::Generic, fx::KernelPath::Avx2, fx::KernelPath::Avx512}) {
+        if (path != fx::kernelPathName(p)) continue;
+        return fx::setKernelPath(p) ? 0 : fail("this CPU cannot run the " + path + " path");
+    }
+    return args.badArguments("unknown path '" + path + "'");
+}
+
+// The network --model names, loaded, on the path --path forces; null, with
+// the exit code in `failed`, when either does not hold.
+const NetChoice* loadChosenNet(fx::ArgParser& args, const std::string& model, const std::string& path, fx::Net& net,
+                               int& failed) {
+    const NetChoice* choice = findNet(model);
+    if (!choice) {
+        failed = args.badArguments("unknown model '" + model + "'");
+        return nullptr;
+    }
+    if ((failed = forcePath(args, path)) != 0) return nullptr;
+    if (!net.load(*choice->model)) {
+        failed = fail("model '" + model + "' does not load");
+        return nullptr;
+    }
+    return choice;
+}
+
 int benchNet(int argc, char** argv) {
     std::string model, path, input;
     int runs = 50;
@@ -148,21 +180,11 @@ int benchNet(int argc, char** argv) {
     bool profile = false;
     args.flag("--profile", profile);
     if (!args.parse(argc, argv)) return args.exitCode();
-    const NetChoice* choice = findNet(model);
-    if (!choice) return args.badArguments("unknown model '" + model + "'");
-    if (!path.empty()) {
-        bool known = false;
-        for (fx::KernelPath p : {fx::KernelPath::Generic, fx::KernelPath::Avx2, fx::KernelPath::Avx512}) {
-            if (path != fx::kernelPathName(p)) continue;
-            known = true;
-            if (!fx::setKernelPath(p)) return fail("this CPU cannot run the " + path + " path");
-        }
-        if (!known) return args.badArguments("unknown path '" + path + "'");
-    }
-
     fx::Net net;
+    int failed = 0;
+    const NetChoice* choice = loadChosenNet(args, model, path, net, failed);
+    if (!choice) return failed;
     std::string error;
-    if (!net.load(*choice->model)) return fail("model '" + model + "' does not load");
     if (!input.empty()) {
         if (!readInput(input, net, *choice, error)) return fail(error);
     } else {
@@ -191,10 +213,31 @@ int benchNet(int argc, char** argv) {
     return fx::kSuccess;
 }
 
+int listTiles(int argc, char** argv) {
+    std::string model, path;
+    fx::ArgParser args("orbfx net", kTilesUsage);
+    args.option("--model", model, fx::ArgParser::kRequired);
+    args.option("--path", path);
+    if (!args.parse(argc, argv)) return args.exitCode();
+    fx::Net net;
+    int failed = 0;
+    const NetChoice* choice = loadChosenNet(args, model, path, net, failed);
+    if (!choice) return failed;
+    const std::vector<fx::TileUse> tiles = fx::netTiles(net, fx::kernelPath());
+    std::printf("model %s  path %s  %zu tile bodies\n%-14s %5s %7s %6s %4s %5s %8s %9s\n", choice->name,
+                fx::kernelPathName(fx::kernelPath()), tiles.size(), "kind", "lanes", "vectors", "pixels", "step",
+                "tail", "calls", "values");
+    for (const fx::TileUse& t : tiles)
+        std::printf("%-14s %5d %7d %6d %4d %5s %8zu %9zu\n", fx::kindName(t.kind), t.shape.lanes, t.shape.vectors,
+                    t.shape.pixels, t.shape.step, t.shape.tail ? "yes" : "no", t.calls, t.values);
+    return fx::kSuccess;
+}
+
 }  // namespace
 
-const char kNetUsage[] = "net run|bench ...              one network on a file or in a timing loop ('orbfx net --help')";
+const char kNetUsage[] =
+    "net run|bench|tiles ...        one network on a file, in a timing loop, or its tile bodies ('orbfx net --help')";
 
 int runNetCommand(int argc, char** argv) {
-    return fx::dispatch("orbfx net", ORBFX_VERSION, {{"run", runNet, kRunUsage}, {"bench", benchNet, kBenchUsage}}, argc, argv);
+    return fx::dispatch("orbfx net", ORBFX_VERSION, {{"run", runNet, kRunUsage}, {"bench", benchNet, kBenchUsage}, {"tiles", listTiles, kTilesUsage}}, argc, argv);
 }

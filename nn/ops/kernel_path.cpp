@@ -1,4 +1,4 @@
-#include "nn/kernel_path.h"
+#include "nn/ops/kernel_path.h"
 
 #include <atomic>
 
@@ -89,10 +89,6 @@ bool kernelPathAvailable(KernelPath path) {
 KernelPath kernelPath() { return current().path; }
 
 const KernelTable& activeKernels() { return *current().kernels; }
-
-const KernelTable* kernelsOf(KernelPath path) {
-    return kernelPathAvailable(path) ? entryFor(path)->kernels : nullptr;
-}
 
 bool setKernelPath(KernelPath path) {
     if (!kernelPathAvailable(path)) return false;

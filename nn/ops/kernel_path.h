@@ -1,11 +1,13 @@
-// Which vector width the convolution kernels use; choosing a path also picks
-// its kernel table (nn/ops/kernel_table.h). Every path gives bit-identical
-// results. At first use the widest path the CPU runs at full speed is picked
+// Which vector width the kernels use; choosing a path also picks its kernel
+// table (nn/ops/kernel_table.h), so a call does not branch on the path. Every
+// path gives bit-identical results. At first use the widest path the CPU runs at full speed is picked
 // (AVX-512, but AVX2 where 512-bit vectors are split in halves), else the
 // generic 4-wide path.
 #pragma once
 
 namespace fx {
+
+struct KernelTable;
 
 enum class KernelPath { Generic, Avx2, Avx512 };
 
@@ -14,5 +16,7 @@ bool kernelPathAvailable(KernelPath path);
 // Forces a path (tests, benchmarks); false when this CPU cannot run it.
 bool setKernelPath(KernelPath path);
 const char* kernelPathName(KernelPath path);
+// The table of the current path.
+const KernelTable& activeKernels();
 
 }  // namespace fx

@@ -1,0 +1,3 @@
+// Fixture for the layer check: the kernels may not include the interpreter.
+#pragma once
+#include "nn/net.h"
