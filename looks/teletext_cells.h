@@ -20,7 +20,7 @@ struct FrameInfo;
 // stills against colours left behind on a pan).
 constexpr float kSteadyMaxHold = 0.25f;
 constexpr float kSteadyMeanShare = 0.15f;
-constexpr float kSteadyDriftShare = 0.6f * kSteadyMeanShare;
+constexpr float kSteadyDriftShare = 0.7f * kSteadyMeanShare;
 
 class TeletextCells {
 public:

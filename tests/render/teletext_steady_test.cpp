@@ -92,10 +92,10 @@ std::vector<int> cellTones(const std::vector<uint8_t>& px) {
 }
 
 // A pan over a gradient moves each cell's centre and mean by less than the
-// hold per frame (0.005 of luma, a third of the mean's allowance); cells still
+// hold per frame (0.006 of luma, under half the mean's allowance); cells still
 // show what the look without "Steady" shows in that frame or the one before,
-// never an older colour. (Slower than half the drift allowance a frame, a
-// cell may keep its colour a frame longer: docs/flicker.md.)
+// never an older colour. (A pan moving the mean by less than half of
+// kSteadyDriftShare's allowance a frame may keep a colour a frame longer.)
 TEST_F(TeletextSteady, PanOverAGradientTrailsByAtMostOneFrame) {
     std::unique_ptr<fx::Effect> plain(fx::createTeletext());
     ASSERT_TRUE(plain->initGL());
@@ -104,10 +104,10 @@ TEST_F(TeletextSteady, PanOverAGradientTrailsByAtMostOneFrame) {
     plainParams[fx::TeletextSteady] = 0.f;
     std::vector<int> before;
     for (int frame = 0; frame < 24; ++frame) {
-        // Luma 0.2 to 0.6 across the width, crossing both cuts; 4 pixels a frame.
+        // Luma 0.2 to 0.6 across the width, crossing both cuts; 5 pixels a frame.
         std::vector<uint8_t> ramp(size_t(kW) * kH * 4, 255);
         for (size_t i = 0; i < ramp.size(); i += 4)
-            ramp[i] = ramp[i + 1] = ramp[i + 2] = uint8_t(51 + (int(i / 4 % kW) + 4 * frame) % kW * 102 / kW);
+            ramp[i] = ramp[i + 1] = ramp[i + 2] = uint8_t(51 + (int(i / 4 % kW) + 5 * frame) % kW * 102 / kW);
         input.release();
         ASSERT_TRUE(input.allocate(kW, kH, GL_RGBA8, true, false, ramp.data()));
         f.inputTexture = input.id;
