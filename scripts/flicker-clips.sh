@@ -71,7 +71,7 @@ trailing_cells() {  # trailing_cells REFERENCE.txt RENDER.txt -> prints "DIFFER 
       }
       cells += n
     }
-    END { printf "%.2f %.2f", cells ? 100 * differ / cells : 0, cells ? 100 * trail / cells : 0 }' "$1" "$2"
+    END { printf "%.2f %.2f\n", cells ? 100 * differ / cells : 0, cells ? 100 * trail / cells : 0 }' "$1" "$2"
 }
 
 # The mean of a CSV column over the frames after the first second.
