@@ -46,6 +46,8 @@ public:
     // picture: straight RGBA8, top row first; mask: one byte per pixel.
     std::string row(int frame, const std::vector<uint8_t>& picture, int width, int height,
                     std::vector<uint8_t> mask, int maskWidth, int maskHeight);
+    // The cell tones of the last row's picture (cellTones).
+    const std::vector<uint8_t>& lastTones() const { return tones; }
 
 private:
     TeletextGrid grid;

@@ -12,22 +12,67 @@ namespace fx {
     "\treturn vec2( cw, 1.08 * cw );\n"                               \
     "}\n"
 
+// The person mask at a cell centred at cuv: its own texel when the mask holds
+// the cells' centres alone (row 0 the top row), else read there. And the
+// palette entry of colour c under mask value m. Broadcast colour bits: red 1,
+// green 2, blue 4. The person mask lifts the person's luma into its own range
+// and raises the bright cut on the person, so person and room land in
+// different palette levels.
+#define TELETEXT_TONE                                                                           \
+    "uniform float uMaskOnGrid;\n"                                                               \
+    "float ttPerson( vec2 cell, vec2 cuv )\n"                                                   \
+    "{\n"                                                                                       \
+    "\treturn uMaskOnGrid > 0.5 ? texelFetch( uMask, ivec2( cell ), 0 ).r : person( cuv );\n"   \
+    "}\n"                                                                                       \
+    "int ttTone( vec3 c, float m )\n"                                                           \
+    "{\n"                                                                                       \
+    "\tfloat l = fxLuma( c );\n"                                                                \
+    "\tif ( uPerson > 0.5 ) l = mix( l, 0.15 + 0.85 * autoLevel( l, uPLum ), m * uP[ 6 ] );\n"  \
+    "\tint palette = int( uP[ 1 ] + 0.5 );\n"                                                   \
+    "\tfloat bias = uPerson > 0.5 ? ( m - 0.5 ) * 2.0 * uP[ 6 ] * 0.22 : 0.0;\n"                \
+    "\tfloat lo = uP[ 2 ] * 0.8;\n"                                                             \
+    "\tfloat hi = clamp( uP[ 3 ] + bias, lo + 0.05, 1.0 );\n"                                   \
+    "\tint idx;\n"                                                                              \
+    "\tif ( palette == 1 )\n"                                                                   \
+    "\t{\n"                                                                                     \
+    "\t\tvec3 n = c / max( max( c.r, max( c.g, c.b ) ), 0.05 ) * smoothstep( 0.08, 0.3, l );\n" \
+    "\t\tidx = ( n.r >= 0.5 ? 1 : 0 ) + ( n.g >= 0.5 ? 2 : 0 ) + ( n.b >= 0.5 ? 4 : 0 );\n"     \
+    "\t\tif ( l > 0.85 ) idx = 7;\n"                                                            \
+    "\t}\n"                                                                                     \
+    "\telse\n"                                                                                  \
+    "\t{\n"                                                                                     \
+    "\t\tivec3 levels = ivec3( 0, 3, 6 );\n"                                                    \
+    "\t\tif ( palette == 2 ) levels = ivec3( 4, 6, 7 );\n"                                      \
+    "\t\telse if ( palette == 3 ) levels = ivec3( 1, 3, 7 );\n"                                 \
+    "\t\telse if ( palette == 4 ) levels = ivec3( 0, 2, 7 );\n"                                 \
+    "\t\telse if ( palette == 5 ) levels = ivec3( 5, 6, 6 );\n"                                 \
+    "\t\tidx = l < lo ? levels.x : ( l < hi ? levels.y : levels.z );\n"                         \
+    "\t}\n"                                                                                     \
+    "\treturn idx;\n"                                                                           \
+    "}\n"
+
 // One texel per cell, row 0 the top row: the colour the cell shows, read at
-// its centre, and in alpha 1 + the luma of the whole cell's mean. Partial
-// cells at the right edge centre outside the frame: their colour is read half
-// a texel inside, since the frame's edge is the seam to a padded texture's
-// spare texels. With "Steady" a cell keeps the colour it holds while the new
-// one stays within uSteady of it in every channel and the cell's mean luma
-// stays within uSteadyMean of its value when the colour was taken: noise at
-// the centre pixel is held, while motion, which moves the mean of the whole
-// cell, lets the new colour through. A still input reads the same colour every
-// frame and so looks exactly as without it.
+// its centre, and in alpha 1 + the luma of the whole cell's mean (3 + when
+// last frame showed the held colour against another tone). Partial cells at
+// the right edge centre outside the frame: their colour is read half a texel
+// inside, since the frame's edge is the seam to a padded texture's spare
+// texels. With "Steady" a cell keeps the colour it holds while the new one
+// stays within uSteady of it in every channel and the cell's mean luma within
+// uSteadyMean of its value when the colour was taken: noise at the centre
+// pixel is held, while motion, which moves the mean, lets it through. Against
+// another tone the hold lasts one frame; a second only while the mean has not
+// moved by uSteadyDrift the way the centre did, since a slow pan over a
+// gradient moves both alike and would otherwise leave old colours behind.
+// A still input reads the same colour every frame and so looks exactly as
+// without it.
 const char kTeletextCellBody[] =
     "\n"
     "uniform sampler2D uCells;\n"
     "uniform float uSteady;\n"
     "uniform float uSteadyMean;\n"
+    "uniform float uSteadyDrift;\n"
     TELETEXT_CELL_SIZE
+    TELETEXT_TONE
     "void main()\n"
     "{\n"
     "\tvec2 cs = ttCellSize();\n"
@@ -45,23 +90,28 @@ const char kTeletextCellBody[] =
     "\t\t}\n"
     "\tfloat mean = fxLuma( sum / 16.0 );\n"
     "\tvec4 held = texelFetch( uCells, ivec2( cell ), 0 );\n"
+    "\tbool contested = held.a >= 2.5;\n"
+    "\tfloat heldMean = held.a - ( contested ? 3.0 : 1.0 );\n"
     "\tvec3 d = abs( c - held.rgb );\n"
-    "\tif ( held.a >= 0.5 && max( d.r, max( d.g, d.b ) ) < uSteady && abs( mean - ( held.a - 1.0 ) ) < uSteadyMean )\n"
-    "\t\tfragColor = held;\n"
+    "\tbool quiet = held.a >= 0.5 && max( d.r, max( d.g, d.b ) ) < uSteady && abs( mean - heldMean ) < uSteadyMean;\n"
+    "\tbool drifting = ( mean - heldMean ) * sign( fxLuma( c ) - fxLuma( held.rgb ) ) > uSteadyDrift;\n"
+    "\tfloat m = ttPerson( cell, cuv );\n"
+    "\tif ( quiet && ttTone( held.rgb, m ) == ttTone( c, m ) )\n"
+    "\t\tfragColor = vec4( held.rgb, 1.0 + heldMean );\n"
+    "\telse if ( quiet && !( contested && drifting ) )\n"
+    "\t\tfragColor = vec4( held.rgb, 3.0 + heldMean );\n"
     "\telse\n"
     "\t\tfragColor = vec4( c, 1.0 + mean );\n"
     "}\n";
 
-// Broadcast colour bits: red 1, green 2, blue 4. The person mask lifts the
-// person's luma into its own range and raises the bright cut on the person,
-// so person and room land in different palette levels. Without the cell pass
-// (targets the driver refused) each pixel reads its cell's centre itself.
+// Without the cell pass (targets the driver refused) each pixel reads its
+// cell's centre itself.
 const char kTeletextBody[] =
     "\n"
     "uniform sampler2D uCells;\n"
     "uniform float uCellsReady;\n"
-    "uniform float uMaskOnGrid;\n"
     TELETEXT_CELL_SIZE
+    TELETEXT_TONE
     "vec3 tt( int i )\n"
     "{\n"
     "\tif ( i == 1 ) return vec3( 0.86, 0.04, 0.04 );\n"
@@ -85,29 +135,7 @@ const char kTeletextBody[] =
     "\tvec2 edge = 0.5 / ( vec2( textureSize( uIn, 0 ) ) * uMax );\n"
     "\tvec3 c = uCellsReady > 0.5 ? texelFetch( uCells, ivec2( cell ), 0 ).rgb\n"
     "\t                           : srcRGB( clamp( cuv, edge, 1.0 - edge ) );\n"
-    "\tfloat l = fxLuma( c );\n"
-    "\tfloat m = uMaskOnGrid > 0.5 ? texelFetch( uMask, ivec2( cell ), 0 ).r : person( cuv );\n"
-    "\tif ( uPerson > 0.5 ) l = mix( l, 0.15 + 0.85 * autoLevel( l, uPLum ), m * uP[ 6 ] );\n"
-    "\tint palette = int( uP[ 1 ] + 0.5 );\n"
-    "\tfloat bias = uPerson > 0.5 ? ( m - 0.5 ) * 2.0 * uP[ 6 ] * 0.22 : 0.0;\n"
-    "\tfloat lo = uP[ 2 ] * 0.8;\n"
-    "\tfloat hi = clamp( uP[ 3 ] + bias, lo + 0.05, 1.0 );\n"
-    "\tint idx;\n"
-    "\tif ( palette == 1 )\n"
-    "\t{\n"
-    "\t\tvec3 n = c / max( max( c.r, max( c.g, c.b ) ), 0.05 ) * smoothstep( 0.08, 0.3, l );\n"
-    "\t\tidx = ( n.r >= 0.5 ? 1 : 0 ) + ( n.g >= 0.5 ? 2 : 0 ) + ( n.b >= 0.5 ? 4 : 0 );\n"
-    "\t\tif ( l > 0.85 ) idx = 7;\n"
-    "\t}\n"
-    "\telse\n"
-    "\t{\n"
-    "\t\tivec3 levels = ivec3( 0, 3, 6 );\n"
-    "\t\tif ( palette == 2 ) levels = ivec3( 4, 6, 7 );\n"
-    "\t\telse if ( palette == 3 ) levels = ivec3( 1, 3, 7 );\n"
-    "\t\telse if ( palette == 4 ) levels = ivec3( 0, 2, 7 );\n"
-    "\t\telse if ( palette == 5 ) levels = ivec3( 5, 6, 6 );\n"
-    "\t\tidx = l < lo ? levels.x : ( l < hi ? levels.y : levels.z );\n"
-    "\t}\n"
+    "\tint idx = ttTone( c, ttPerson( cell, cuv ) );\n"
     "\tvec3 col = tt( idx );\n"
     "\tif ( uP[ 5 ] > 0.0 && fxHash12( floor( cell / vec2( 4.0, 3.0 ) ) + 3.7 ) < uP[ 5 ] * 0.25 && fract( uTime ) > 0.5 )\n"
     "\t\tcol = tt( 0 );\n"

@@ -56,6 +56,8 @@ bool TeletextCells::draw(const FrameInfo& f, int32_t paramCount, float steady) {
     const float hold = std::clamp(steady, 0.f, 1.f) * kSteadyMaxHold;
     program.set("uSteady", hold);
     program.set("uSteadyMean", hold * kSteadyMeanShare);
+    program.set("uSteadyDrift", hold * kSteadyDriftShare);
+    program.set("uMaskOnGrid", f.maskOnGrid ? 1.f : 0.f);
     drawTriangle(triangle);
     return true;
 }

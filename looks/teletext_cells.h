@@ -13,10 +13,14 @@ namespace fx {
 
 struct FrameInfo;
 
-// The largest change per colour channel that "Steady" at 100 % holds, and the
-// share of it the cell's mean luma may move before the colour is let through.
+// The largest change per colour channel that "Steady" at 100 % holds; the
+// share of it the cell's mean luma may move before the colour is let through;
+// and the share it may move the centre's way before a colour held against
+// another tone for a frame is let through (docs/flicker.md: flicker on noisy
+// stills against colours left behind on a pan).
 constexpr float kSteadyMaxHold = 0.25f;
 constexpr float kSteadyMeanShare = 0.15f;
+constexpr float kSteadyDriftShare = 0.7f * kSteadyMeanShare;
 
 class TeletextCells {
 public:

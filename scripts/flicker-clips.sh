@@ -57,6 +57,23 @@ stats_render() {  # stats_render CLIP CSV [ffgl-host options...]
   }
 }
 
+# Cells of a render that trail a reference render of the same clip (--tones
+# files): per frame after the first second, the % of cells whose tone differs
+# from the reference's in that frame and the % whose tone is neither the
+# reference's in that frame nor in the one before (a colour left behind).
+trailing_cells() {  # trailing_cells REFERENCE.txt RENDER.txt -> prints "DIFFER TRAILING"
+  awk -v skip=$FPS 'NR == FNR { ref[FNR - 1] = $0; next }
+    FNR - 1 >= skip {
+      f = FNR - 1; now = ref[f]; before = ref[f - 1]; n = length($0)
+      for (i = 1; i <= n; i++) {
+        t = substr($0, i, 1)
+        if (t != substr(now, i, 1)) { differ++; if (t != substr(before, i, 1)) trail++ }
+      }
+      cells += n
+    }
+    END { printf "%.2f %.2f\n", cells ? 100 * differ / cells : 0, cells ? 100 * trail / cells : 0 }' "$1" "$2"
+}
+
 # The mean of a CSV column over the frames after the first second.
 mean_after_first_second() {  # mean_after_first_second CSV COLUMN
   awk -F, -v c="$2" -v skip=$FPS 'NR > 1 && $1 >= skip { s += $c; n++ } END { printf "%.2f", n ? s / n : 0 }' "$1"

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# The flicker and lag figures of docs/flicker.md. Makes the clips, renders
-# them through ffgl-host with --stats and prints two tables:
+# The flicker, trailing and lag figures of docs/flicker.md. Makes the clips,
+# renders them through ffgl-host with --stats and prints three tables:
 # - flicker: cells that change colour per frame, and the person mask's edge
 #   pixels that move by more than a quarter, on a still picture with light
 #   sensor noise, averaged after the first second (offline renders);
+# - trailing: on the pan, cells whose colour differs from a render with
+#   "Steady" at 0, and those showing a colour that render has neither in that
+#   frame nor in the one before (offline renders, after the first second);
 # - lag: by how many frames the person mask trails a picture panned at
 #   PAN_STEP pixels a frame, live-paced and offline.
 # Usage: scripts/measure-flicker.sh [--out DIR] [--set NAME=VALUE ...]
@@ -38,6 +41,19 @@ for clip in astronaut portrait; do
   echo "| $clip | $(mean_after_first_second "$out/$clip-whole-frame.csv" 2) %" \
     "| $(mean_after_first_second "$out/$clip-ai-person.csv" 2) %" \
     "| $(mean_after_first_second "$out/$clip-ai-person.csv" 4) % |"
+done
+
+echo
+echo '| pan, offline | cells differing from "Steady" 0 | cells trailing |'
+echo '|---|---|---|'
+for person in "Whole Frame" "AI Person"; do
+  name=$(echo "$person" | tr 'A-Z ' 'a-z-')
+  stats_render "$out/pan.mp4" "$out/pan-$name-steady-0.csv" --offline --set "Person=$person" "${sets[@]}" \
+    --set Steady=0 --tones "$out/pan-$name-steady-0.txt"
+  stats_render "$out/pan.mp4" "$out/pan-$name.csv" --offline --set "Person=$person" "${sets[@]}" \
+    --tones "$out/pan-$name.txt"
+  read -r differ trail < <(trailing_cells "$out/pan-$name-steady-0.txt" "$out/pan-$name.txt")
+  echo "| \"$person\" | $differ % | $trail % |"
 done
 
 # Where the mask settles on a few pan frames held still (the last row of

@@ -27,7 +27,7 @@
 namespace {
 
 struct RenderArgs {
-    std::string plugin, in, out, size, range, stats;
+    std::string plugin, in, out, size, range, stats, tones;
     std::vector<std::string> sets;
     int frames = 0;  // 0: a still until it settles, a clip to its end
     bool offline = false;
@@ -82,7 +82,7 @@ int renderClip(const RenderArgs& args, const fx::FrameRange& range, int width, i
         !session.assign(args.sets, error))
         return fail(error);
     fx::StatsLog stats;
-    if (!args.stats.empty() && !stats.open(args.stats, session, fit.width, fit.height, error)) return fail(error);
+    if (!args.stats.empty() && !stats.open(args.stats, args.tones, session, fit.width, fit.height, error)) return fail(error);
 
     const int end = args.frames ? args.frames : range.end;
     const int preroll = args.preroll >= 0 ? args.preroll : fx::defaultPreroll(clip.fps);
@@ -142,7 +142,7 @@ int renderClip(const RenderArgs& args, const fx::FrameRange& range, int width, i
 
 const char kRenderUsage[] =
     "render PLUGIN --in INPUT --out OUTPUT [--set NAME=VALUE ...] [--frames N] [--size WxH [--stretch]]\n"
-    "       [--offline [--range A:B [--preroll N]]] [--stats FILE.csv]\n"
+    "       [--offline [--range A:B [--preroll N]]] [--stats FILE.csv [--tones FILE.txt]]\n"
     "  INPUT is a picture (PNG, JPEG, BMP, GIF, TGA, ...) or, through ffmpeg, a video file (.mp4, .mov,\n"
     "  .m4v, .mkv, .webm, .avi, .mpg, .mpeg, .ts) or a numbered sequence (frame-%04d.png); OUTPUT is\n"
     "  .png or .jpg for a picture, a video file or sequence for a clip (audio kept, the clip's frame rate).\n"
@@ -167,7 +167,9 @@ const char kRenderUsage[] =
     "  edge_band_pixels, the person mask's pixels between 0.1 and 0.9 in either frame (the edge band);\n"
     "  edge_moved_pct, those whose mask value changed by more than 0.25; picture_change, the mean\n"
     "  absolute change of the output's RGB (0..1); mask_centroid_x, the mask's horizontal centre of\n"
-    "  mass (0..1 of the width; empty for an empty mask).";
+    "  mass (0..1 of the width; empty for an empty mask).\n"
+    "  --tones FILE.txt (with --stats) writes each frame's cell tones (0-7, red 1, green 2, blue 4) as a\n"
+    "  line of digits, row by row: two renders of one clip compare cell by cell.";
 
 int runRender(int argc, char** argv) {
     RenderArgs args;
@@ -183,6 +185,7 @@ int runRender(int argc, char** argv) {
     parser.integer("--preroll", args.preroll, 0, 100000);
     parser.flag("--stretch", args.stretch);
     parser.option("--stats", args.stats);
+    parser.option("--tones", args.tones);
     if (!parser.parse(argc, argv)) return parser.exitCode();
     int width = 0, height = 0;
     if (parser.given("--size") && !fx::parseSize(args.size, width, height))
@@ -205,7 +208,8 @@ int runRender(int argc, char** argv) {
     if (parser.given("--range") && parser.given("--frames")) return parser.badArguments("--range or --frames, not both");
     if (parser.given("--preroll") && !parser.given("--range")) return parser.badArguments("--preroll needs --range");
     if (parser.given("--stats") && inKind != fx::MediaKind::Video) return parser.badArguments("--stats is for clips");
-    for (const std::string& path : {args.out, args.stats}) {
+    if (parser.given("--tones") && !parser.given("--stats")) return parser.badArguments("--tones needs --stats");
+    for (const std::string& path : {args.out, args.stats, args.tones}) {
         const std::string problem = path.empty() ? "" : fx::outputProblem(path);
         if (!problem.empty()) return fail(problem);
     }

@@ -6,9 +6,10 @@ namespace fx {
 
 StatsLog::~StatsLog() {
     if (file) std::fclose(file);
+    if (tonesFile) std::fclose(tonesFile);
 }
 
-bool StatsLog::open(const std::string& csvPath, PluginSession& session, int frameWidth, int frameHeight,
+bool StatsLog::open(const std::string& csvPath, const std::string& tonesTextPath, PluginSession& session, int frameWidth, int frameHeight,
                     std::string& error) {
     const HostParamInfo* columns = nullptr;
     for (const HostParamInfo& p : session.pluginInfo().params)
@@ -28,6 +29,14 @@ bool StatsLog::open(const std::string& csvPath, PluginSession& session, int fram
         error = "cannot write " + csvPath;
         return false;
     }
+    if (tonesTextPath.empty()) return true;
+    tonesPath = tonesTextPath;
+    pendingTones = std::make_unique<PendingOutput>(tonesPath);
+    tonesFile = std::fopen(pendingTones->path().c_str(), "w");
+    if (!tonesFile) {
+        error = "cannot write " + tonesPath;
+        return false;
+    }
     return true;
 }
 
@@ -43,6 +52,13 @@ bool StatsLog::add(int frame, const std::vector<uint8_t>& picture, std::string& 
         error = "cannot write " + path;
         return false;
     }
+    if (!tonesFile) return true;
+    std::string digits;
+    for (uint8_t tone : stats->lastTones()) digits += char('0' + tone);
+    if (std::fputs((digits + "\n").c_str(), tonesFile) < 0) {
+        error = "cannot write " + tonesPath;
+        return false;
+    }
     return true;
 }
 
@@ -52,6 +68,15 @@ bool StatsLog::commit(std::string& error) {
     if (!closed) {
         error = "cannot write " + path;
         return false;
+    }
+    if (tonesFile) {
+        const bool tonesClosed = std::fclose(tonesFile) == 0;
+        tonesFile = nullptr;
+        if (!tonesClosed) {
+            error = "cannot write " + tonesPath;
+            return false;
+        }
+        if (!pendingTones->commit(error)) return false;
     }
     return pending->commit(error);
 }

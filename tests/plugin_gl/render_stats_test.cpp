@@ -2,6 +2,7 @@
 // a still that then darkens, as a numbered picture sequence.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -64,14 +65,20 @@ TEST_F(StatsRender, RowsPerFrameAndAStillFlipsNoCells) {
     const std::string in = (folder / "in-%d.png").string(), out = (folder / "out.mp4").string();
     for (const char* person : {"Whole Frame", "AI Person"}) {
         SCOPED_TRACE(person);
-        const fs::path csv = folder / "stats.csv";
+        const fs::path csv = folder / "stats.csv", tones = folder / "tones.txt";
         ASSERT_EQ(render("--in " + in + " --out " + out + " --offline --set 'Person=" + person + "' --stats " +
-                         csv.string()),
+                         csv.string() + " --tones " + tones.string()),
                   0);
         const auto table = rows(csv);
         ASSERT_EQ(table.size(), 7u) << "a header and six rows";
         EXPECT_EQ(table[0], (std::vector<std::string>{"frame", "cells_changed_pct", "edge_band_pixels",
                                                       "edge_moved_pct", "picture_change", "mask_centroid_x"}));
+        std::vector<std::string> lines;
+        std::ifstream tonesIn(tones);
+        for (std::string line; std::getline(tonesIn, line);) lines.push_back(line);
+        ASSERT_EQ(lines.size(), 6u) << "a line of tones per frame";
+        ASSERT_FALSE(lines[0].empty());
+        EXPECT_EQ(lines[0].find_first_not_of("01234567"), std::string::npos) << lines[0].substr(0, 40);
         for (int f = 0; f < 6; ++f) {
             const auto& row = table[size_t(f) + 1];
             ASSERT_EQ(row.size(), 6u) << "frame " << f;
@@ -84,6 +91,14 @@ TEST_F(StatsRender, RowsPerFrameAndAStillFlipsNoCells) {
             } else if (std::string(person) == "Whole Frame" || f == 0) {
                 EXPECT_EQ(cells, 0.0) << "frame " << f;
                 EXPECT_EQ(change, 0.0) << "frame " << f;
+            }
+            if (f > 0) {
+                EXPECT_EQ(lines[size_t(f)].size(), lines[0].size()) << "frame " << f;
+                size_t differ = 0;
+                for (size_t i = 0; i < std::min(lines[size_t(f)].size(), lines[0].size()); ++i)
+                    differ += lines[size_t(f)][i] != lines[size_t(f) - 1][i];
+                EXPECT_NEAR(100.0 * double(differ) / double(lines[0].size()), cells, 1e-4)
+                    << "frame " << f << ": the tones and the CSV disagree";
             }
             if (std::string(person) == "Whole Frame") {
                 EXPECT_EQ(band, 0) << "frame " << f << ": the 1x1 white mask has no edge";
@@ -99,6 +114,10 @@ TEST_F(StatsRender, RowsPerFrameAndAStillFlipsNoCells) {
               2)
         << "a picture has no frames to compare";
     EXPECT_FALSE(fs::exists(folder / "still.csv"));
+    EXPECT_EQ(render("--in " + (folder / "in-%d.png").string() + " --out " + (folder / "out.mp4").string() +
+                     " --offline --tones " + (folder / "tones.txt").string()),
+              2)
+        << "--tones without --stats";
 }
 
 }  // namespace
