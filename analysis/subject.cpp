@@ -77,6 +77,7 @@ void Subject::deInitGL() {
     deleteTriangle(triangle);
     glReady = false;
     haveResults = false;
+    drewEmptyMask = false;
 }
 
 int Subject::readbacksInFlight() const {
@@ -125,8 +126,11 @@ void Subject::process(uint32_t inputTexture, float uvMaxX, float uvMaxY, int32_t
     // The face target stays allocated while crops are wanted.
     if (!captured && face) faceTarget.ensure(kFace, kFace, GL_RGBA8, true, false);
 
+    const bool hadResults = haveResults;
     takeResult(deltaTime);
-    drawMask(inputTexture, uvMaxX, uvMaxY, personMode, edgeSoft, layout, hostFbo);
+    // A mask there from the first frame (an offline render's) has nothing to ease in from.
+    if (haveResults && !hadResults) firstResultTime = drewEmptyMask ? time : time - kMaskEaseSeconds;
+    drawMask(inputTexture, uvMaxX, uvMaxY, personMode, edgeSoft, layout, maskEase(firstResultTime, time), hostFbo);
 
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -237,15 +241,16 @@ void Subject::takeResult(double deltaTime) {
 }
 
 void Subject::drawMask(uint32_t inputTexture, float uvMaxX, float uvMaxY, int32_t personMode,
-                       float edgeSoft, const MaskLayout& layout, uint32_t hostFbo) {
+                       float edgeSoft, const MaskLayout& layout, float ease, uint32_t hostFbo) {
     const bool alphaPass = personMode == PersonInputAlpha ||
                            (personMode == PersonAuto && haveResults && current.inputHasAlpha);
     if (!maskTarget.ensure(layout.width, layout.height, GL_R8, true, false)) return;
-    const auto setGridUniforms = [&](Program& p) {
+    const auto setGridUniforms = [&](Program& p, float fade) {
         const float grid[4] = {maskGrid.origin[0], maskGrid.origin[1], maskGrid.step[0], maskGrid.step[1]};
         p.set("uGrid", grid);
         p.set("uFull", float(layout.fullWidth), float(layout.fullHeight));
         p.set("uOnGrid", layout.onGrid ? 1.f : 0.f);
+        p.set("uFade", fade);
     };
     maskTarget.bind(hostFbo);
     glViewport(0, 0, layout.width, layout.height);
@@ -254,10 +259,11 @@ void Subject::drawMask(uint32_t inputTexture, float uvMaxX, float uvMaxY, int32_
         glUseProgram(alphaProgram.id);
         alphaProgram.setTexture("uIn", 0, inputTexture);
         alphaProgram.set("uMax", uvMaxX, uvMaxY);
-        setGridUniforms(alphaProgram);
+        setGridUniforms(alphaProgram, 1.f);
         drawTriangle(triangle);
     } else if (!haveResults) {
         // No result yet: no person anywhere.
+        drewEmptyMask = true;
         glClearColor(0.f, 0.f, 0.f, 0.f);
         glClear(GL_COLOR_BUFFER_BIT);
     } else {
@@ -267,7 +273,7 @@ void Subject::drawMask(uint32_t inputTexture, float uvMaxX, float uvMaxY, int32_
         refineProgram.set("uMax", uvMaxX, uvMaxY);
         refineProgram.set("uMaskSize", static_cast<float>(lowMask.width), static_cast<float>(lowMask.height));
         refineProgram.set("uSoft", edgeSoft);
-        setGridUniforms(refineProgram);
+        setGridUniforms(refineProgram, ease);
         drawTriangle(triangle);
     }
 }

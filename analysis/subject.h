@@ -75,7 +75,7 @@ private:
                  double time, uint32_t hostFbo);
     void takeResult(double deltaTime);
     void drawMask(uint32_t inputTexture, float uvMaxX, float uvMaxY, int32_t personMode,
-                  float edgeSoft, const MaskLayout& layout, uint32_t hostFbo);
+                  float edgeSoft, const MaskLayout& layout, float ease, uint32_t hostFbo);
 
     Program downProgram;
     Program refineProgram;
@@ -99,6 +99,8 @@ private:
     SubjectInfo target;
     SubjectInfo current;
     bool haveResults = false;
+    double firstResultTime = 0.0;  // when haveResults came true
+    bool drewEmptyMask = false;     // frames went by without a result
 
     // Last member: its destructor stops the thread before anything else goes.
     SubjectWorker worker;

@@ -30,17 +30,19 @@ void main()
 // On the grid, texel (i, j) stands for the frame point uGrid.xy + (i + 0.5,
 // j + 0.5) * uGrid.zw and holds what a look would read there from the
 // whole-frame mask (uFull texels, 8 bits each) with a linear filter, so a
-// look gets the same value from either to within a rounding step.
+// look gets the same value from either to within a rounding step. uFade
+// scales the whole mask (the first network mask easing in).
 #define SUBJECT_MASK_MAIN                                                               \
     "uniform vec4 uGrid;\n"                                                              \
     "uniform vec2 uFull;\n"                                                              \
     "uniform float uOnGrid;\n"                                                           \
+    "uniform float uFade;\n"                                                             \
     "float fullTexel( vec2 t ) { return floor( maskAt( ( t + 0.5 ) / uFull ) * 255.0 + 0.5 ) / 255.0; }\n" \
     "void main()\n"                                                                      \
     "{\n"                                                                                \
     "\tif ( uOnGrid < 0.5 )\n"                                                           \
     "\t{\n"                                                                              \
-    "\t\tfragColor = vec4( maskAt( vUV ) );\n"                                            \
+    "\t\tfragColor = vec4( maskAt( vUV ) * uFade );\n"                                            \
     "\t\treturn;\n"                                                                      \
     "\t}\n"                                                                              \
     "\tvec2 p = clamp( uGrid.xy + gl_FragCoord.xy * uGrid.zw, 0.0, 1.0 ) * uFull - 0.5;\n" \
@@ -48,7 +50,7 @@ void main()
     "\tvec2 lo = clamp( b, vec2( 0.0 ), uFull - 1.0 ), hi = clamp( b + 1.0, vec2( 0.0 ), uFull - 1.0 );\n" \
     "\tfloat bottom = mix( fullTexel( lo ), fullTexel( vec2( hi.x, lo.y ) ), f.x );\n"    \
     "\tfloat top = mix( fullTexel( vec2( lo.x, hi.y ) ), fullTexel( hi ), f.x );\n"       \
-    "\tfragColor = vec4( mix( bottom, top, f.y ) );\n"                                   \
+    "\tfragColor = vec4( mix( bottom, top, f.y ) * uFade );\n"                                   \
     "}\n"
 
 const char kSubjectRefineBody[] = R"(

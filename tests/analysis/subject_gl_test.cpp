@@ -14,6 +14,7 @@
 
 #include "analysis/picture_squeeze.h"
 #include "analysis/subject.h"
+#include "analysis/subject_smoothing.h"
 #include "host/picture_io.h"
 #include "host/pixel_ops.h"
 #include "tests/render/gl_test_context.h"
@@ -158,6 +159,7 @@ TEST_F(SubjectGl, NetworkImageAndMaskSizesFollowTheViewport) {
         ASSERT_TRUE(fake.waitFrames(1));
         ASSERT_TRUE(waitIdle(s));
         frame(s, in, fx::PersonAi, 0.02);  // takes the result and refines it
+        frame(s, in, fx::PersonAi, 0.02 + fx::kMaskEaseSeconds);  // eased in
         EXPECT_EQ(fake.sizes[0], std::make_pair(256, c.netH)) << c.w << "x" << c.h;
         int w, h;
         const std::vector<uint8_t> mask = readMask(s.refinedMask(), w, h);
@@ -183,6 +185,7 @@ TEST_F(SubjectGl, GridMaskHoldsTheWholeFrameMaskAtItsPoints) {
     ASSERT_TRUE(fake.waitFrames(1));
     ASSERT_TRUE(waitIdle(s));
     frame(s, in, fx::PersonAi, 0.02);
+    frame(s, in, fx::PersonAi, 0.02 + fx::kMaskEaseSeconds);
     int fw, fh;
     const std::vector<uint8_t> whole = readMask(s.refinedMask(), fw, fh);
     ASSERT_EQ(fw, a.w);
@@ -195,7 +198,7 @@ TEST_F(SubjectGl, GridMaskHoldsTheWholeFrameMaskAtItsPoints) {
     grid.origin[0] = grid.origin[1] = 0.5f / float(a.w);
     grid.step[0] = grid.step[1] = 4.f / float(a.w);
     s.setMaskGrid(grid);
-    frame(s, in, fx::PersonAi, 0.03);
+    frame(s, in, fx::PersonAi, 0.03 + fx::kMaskEaseSeconds);
     int gw, gh;
     const std::vector<uint8_t> points = readMask(s.refinedMask(), gw, gh);
     ASSERT_TRUE(s.refinedMaskOnGrid());
@@ -214,9 +217,39 @@ TEST_F(SubjectGl, GridMaskHoldsTheWholeFrameMaskAtItsPoints) {
     grid.width = a.w + 1;
     grid.height = a.h;
     s.setMaskGrid(grid);
-    frame(s, in, fx::PersonAi, 0.04);
+    frame(s, in, fx::PersonAi, 0.04 + fx::kMaskEaseSeconds);
     EXPECT_FALSE(s.refinedMaskOnGrid());
     EXPECT_TRUE(readMask(s.refinedMask(), gw, gh) == whole) << gw << "x" << gh;
+    s.deInitGL();
+}
+
+// Frames drawn before the first result showed no person: that result eases
+// in over kMaskEaseSeconds rather than recolouring the person at once.
+TEST_F(SubjectGl, FirstMaskEasesIn) {
+    FakeAnalysis fake;
+    fake.gateOpen = false;  // the result waits until the frame that is to take it
+    fx::Subject s(fake.factory());
+    ASSERT_TRUE(s.initGL());
+    const Input in(64, 64);
+    frame(s, in, fx::PersonAi, 0.0);
+    glFinish();
+    frame(s, in, fx::PersonAi, 0.01);
+    ASSERT_TRUE(fake.waitFrames(1));
+    EXPECT_FALSE(s.info().hasPerson);
+    fake.open();
+    ASSERT_TRUE(waitIdle(s));
+    const struct {
+        double time;
+        int low, high;
+    } steps[] = {{0.02, 0, 0}, {0.02 + fx::kMaskEaseSeconds / 2, 126, 129}, {0.02 + fx::kMaskEaseSeconds, 255, 255}};
+    for (const auto& step : steps) {
+        frame(s, in, fx::PersonAi, step.time);
+        int w, h;
+        const std::vector<uint8_t> mask = readMask(s.refinedMask(), w, h);
+        EXPECT_TRUE(s.info().hasPerson);
+        EXPECT_GE(mask[0], step.low) << "at " << step.time << " s";
+        EXPECT_LE(mask[0], step.high) << "at " << step.time << " s";
+    }
     s.deInitGL();
 }
 
@@ -381,6 +414,7 @@ TEST_F(SubjectGl, FindsTheAstronautWithTheRealNetworks) {
     }
     ASSERT_TRUE(s.info().hasPerson);
     EXPECT_FALSE(s.info().inputHasAlpha);
+    frame(s, in, fx::PersonAuto, t + fx::kMaskEaseSeconds);
     int w, h;
     const std::vector<uint8_t> mask = readMask(s.refinedMask(), w, h);
     ASSERT_EQ(w, 512);

@@ -1,5 +1,6 @@
 #include "tests/e2e/person_frame_driver.h"
 
+#include "analysis/subject_smoothing.h"
 #include "host/pixel_ops.h"
 #include "looks/teletext.h"
 #include "looks/teletext_grid.h"
@@ -100,7 +101,8 @@ bool PersonFrameDriver::frame(double seconds) {
 }
 
 bool PersonFrameDriver::framesUntilPerson(int maxFrames) {
-    return framesUntil(maxFrames, [this] { return subject().info().hasPerson; });
+    // Then one frame past the first mask's ease-in, so the look has the whole mask.
+    return framesUntil(maxFrames, [this] { return subject().info().hasPerson; }) && frame(kMaskEaseSeconds);
 }
 
 bool PersonFrameDriver::framesUntil(int maxFrames, const std::function<bool()>& done) {

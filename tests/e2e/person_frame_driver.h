@@ -33,7 +33,8 @@ public:
     // Frames with a short sleep after each, until `done` holds after one. False
     // when a frame fails or `done` never holds within maxFrames.
     bool framesUntil(int maxFrames, const std::function<bool()>& done);
-    // Until the look is handed a person found by the analysis.
+    // Until the look is handed a person found by the analysis, and the first
+    // mask has eased in.
     bool framesUntilPerson(int maxFrames);
 
     const Subject& subject() const;

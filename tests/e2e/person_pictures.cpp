@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "analysis/subject_smoothing.h"
 #include "ffgl/glew_init.h"
 #include "host/args/arg_parser.h"
 #include "host/gl_context.h"
@@ -62,7 +63,8 @@ int main(int argc, char** argv) {
         // The worker runs in real time; give it the CPU the frames would take.
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    if (!driver.frame()) return fail("frame failed");
+    // Past the first mask's ease-in.
+    if (!driver.frame(fx::kMaskEaseSeconds)) return fail("frame failed");
 
     const std::vector<uint8_t> mask = driver.maskPerPixel();
     bool ok = fx::writePng(prefix + "-mask.png", driver.width(), driver.height(), 1, mask.data()) &&
