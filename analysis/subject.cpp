@@ -84,13 +84,11 @@ int Subject::readbacksInFlight() const {
                                           [](const ReadbackSlot& s) { return s.fence != nullptr; }));
 }
 
-void Subject::process(uint32_t inputTexture, float uvMaxX, float uvMaxY, int32_t width,
-                      int32_t height, int32_t personMode, float edgeSoft, bool wantFace, double time,
-                      double deltaTime, uint32_t hostFbo) {
+void Subject::process(const SubjectFrame& frame) {
     if (!glReady) return;
-    const MaskLayout layout = maskLayout(width, height, maskGrid);
+    const MaskLayout layout = maskLayout(frame.width, frame.height, maskGrid);
     maskOnGrid = layout.onGrid;
-    if (personMode == PersonWholeFrame) {
+    if (frame.personMode == PersonWholeFrame) {
         maskTarget.release();
         current.hasPerson = false;
         return;
@@ -102,9 +100,9 @@ void Subject::process(uint32_t inputTexture, float uvMaxX, float uvMaxY, int32_t
             logMessage("cannot start analysis thread");
         }
     }
-    const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
+    const float aspect = static_cast<float>(frame.width) / static_cast<float>(std::max(frame.height, 1));
     downWidth = kNetworkWidth;
-    downHeight = networkHeightFor(width, height);
+    downHeight = networkHeightFor(frame.width, frame.height);
 
     pollReadbacks();
     const bool idle = worker.noteFrame(aspect);
@@ -115,25 +113,25 @@ void Subject::process(uint32_t inputTexture, float uvMaxX, float uvMaxY, int32_t
             break;
         }
     }
-    const bool face = wantFace && haveResults && current.hasPerson;
-    const bool due = captureDue(time, lastCaptureTime, lockedToFrames);
+    const bool face = frame.wantFace && haveResults && current.hasPerson;
+    const bool due = captureDue(frame.time, lastCaptureTime, lockedToFrames);
     bool captured = false;
-    if (freeSlot && personMode != PersonInputAlpha && idle && due)
-        captured = capture(*freeSlot, inputTexture, uvMaxX, uvMaxY, face, time, hostFbo);
+    if (freeSlot && frame.personMode != PersonInputAlpha && idle && due)
+        captured = capture(*freeSlot, frame, face);
     // Locked to frames, this frame's analysis is drawn with this frame.
     if (captured && lockedToFrames) finishCapture(*freeSlot);
     // The face target stays allocated while crops are wanted.
     if (!captured && face) faceTarget.ensure(kFace, kFace, GL_RGBA8, true, false);
 
-    takeResult(deltaTime);
-    drawMask(inputTexture, uvMaxX, uvMaxY, personMode, edgeSoft, layout, hostFbo);
+    takeResult(frame.deltaTime);
+    drawMask(frame, layout);
 
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glUseProgram(0);
-    glBindFramebuffer(GL_FRAMEBUFFER, hostFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, frame.hostFbo);
 }
 
 void Subject::pollReadbacks() {
@@ -174,17 +172,16 @@ void Subject::handOver(ReadbackSlot& slot) {
                         slot.height, slot.hasFaceCrop, slot.faceRoi);
 }
 
-bool Subject::capture(ReadbackSlot& slot, uint32_t inputTexture, float uvMaxX, float uvMaxY,
-                      bool face, double time, uint32_t hostFbo) {
+bool Subject::capture(ReadbackSlot& slot, const SubjectFrame& frame, bool face) {
     if (face && !faceTarget.ensure(kFace, kFace, GL_RGBA8, true, false)) return false;
     if (!downTarget.ensure(downWidth, downHeight, GL_RGBA8, true, false)) return false;
-    lastCaptureTime = time;
+    lastCaptureTime = frame.time;
     glDisable(GL_BLEND);
     glUseProgram(downProgram.id);
-    downProgram.setTexture("uIn", 0, inputTexture);
-    downProgram.set("uMax", uvMaxX, uvMaxY);
+    downProgram.setTexture("uIn", 0, frame.inputTexture);
+    downProgram.set("uMax", frame.uvMax[0], frame.uvMax[1]);
 
-    downTarget.bind(hostFbo);
+    downTarget.bind(frame.hostFbo);
     glViewport(0, 0, downWidth, downHeight);
     downProgram.set("uRoi", 0.f, 0.f, 1.f, 1.f);
     downProgram.set("uStep", 1.f / downWidth, 1.f / downHeight);
@@ -193,7 +190,7 @@ bool Subject::capture(ReadbackSlot& slot, uint32_t inputTexture, float uvMaxX, f
     float roi[4];
     worker.faceRoi(roi);
     if (face) {
-        faceTarget.bind(hostFbo);
+        faceTarget.bind(frame.hostFbo);
         glViewport(0, 0, kFace, kFace);
         downProgram.set("uRoi", roi);
         downProgram.set("uStep", roi[2] / kFace, roi[3] / kFace);
@@ -236,10 +233,9 @@ void Subject::takeResult(double deltaTime) {
     if (haveResults) smoothSubject(current, target, deltaTime);
 }
 
-void Subject::drawMask(uint32_t inputTexture, float uvMaxX, float uvMaxY, int32_t personMode,
-                       float edgeSoft, const MaskLayout& layout, uint32_t hostFbo) {
-    const bool alphaPass = personMode == PersonInputAlpha ||
-                           (personMode == PersonAuto && haveResults && current.inputHasAlpha);
+void Subject::drawMask(const SubjectFrame& frame, const MaskLayout& layout) {
+    const bool alphaPass = frame.personMode == PersonInputAlpha ||
+                           (frame.personMode == PersonAuto && haveResults && current.inputHasAlpha);
     if (!maskTarget.ensure(layout.width, layout.height, GL_R8, true, false)) return;
     const auto setGridUniforms = [&](Program& p) {
         const float grid[4] = {maskGrid.origin[0], maskGrid.origin[1], maskGrid.step[0], maskGrid.step[1]};
@@ -247,13 +243,13 @@ void Subject::drawMask(uint32_t inputTexture, float uvMaxX, float uvMaxY, int32_
         p.set("uFull", float(layout.fullWidth), float(layout.fullHeight));
         p.set("uOnGrid", layout.onGrid ? 1.f : 0.f);
     };
-    maskTarget.bind(hostFbo);
+    maskTarget.bind(frame.hostFbo);
     glViewport(0, 0, layout.width, layout.height);
     glDisable(GL_BLEND);
     if (alphaPass) {
         glUseProgram(alphaProgram.id);
-        alphaProgram.setTexture("uIn", 0, inputTexture);
-        alphaProgram.set("uMax", uvMaxX, uvMaxY);
+        alphaProgram.setTexture("uIn", 0, frame.inputTexture);
+        alphaProgram.set("uMax", frame.uvMax[0], frame.uvMax[1]);
         setGridUniforms(alphaProgram);
         drawTriangle(triangle);
     } else if (!haveResults) {
@@ -263,10 +259,10 @@ void Subject::drawMask(uint32_t inputTexture, float uvMaxX, float uvMaxY, int32_
     } else {
         glUseProgram(refineProgram.id);
         refineProgram.setTexture("uMask", 0, lowMask.id);
-        refineProgram.setTexture("uIn", 1, inputTexture);
-        refineProgram.set("uMax", uvMaxX, uvMaxY);
+        refineProgram.setTexture("uIn", 1, frame.inputTexture);
+        refineProgram.set("uMax", frame.uvMax[0], frame.uvMax[1]);
         refineProgram.set("uMaskSize", static_cast<float>(lowMask.width), static_cast<float>(lowMask.height));
-        refineProgram.set("uSoft", edgeSoft);
+        refineProgram.set("uSoft", frame.edgeSoft);
         setGridUniforms(refineProgram);
         drawTriangle(triangle);
     }

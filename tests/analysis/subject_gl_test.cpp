@@ -118,7 +118,16 @@ struct Astronaut {
 };
 
 void frame(fx::Subject& s, const Input& in, int mode, double time, bool wantFace = false) {
-    s.process(in.id, 1.f, 1.f, in.w, in.h, mode, 0.3f, wantFace, time, 1.0 / 60, 0);
+    fx::SubjectFrame f;
+    f.inputTexture = in.id;
+    f.width = in.w;
+    f.height = in.h;
+    f.personMode = mode;
+    f.edgeSoft = 0.3f;
+    f.wantFace = wantFace;
+    f.time = time;
+    f.deltaTime = 1.0 / 60;
+    s.process(f);
 }
 
 // The texture's red channel, bottom row first, and its size.
