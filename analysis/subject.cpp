@@ -39,8 +39,8 @@ bool Subject::initGL() {
         !buildStage(alphaProgram, kSubjectAlphaBody, "subject-alpha"))
         return false;
     const uint8_t white = 255;
-    whiteMask.allocate(1, 1, GL_R8, true, false, &white);
-    lowMask.allocate(kNetworkWidth, kLandscapeNetworkHeight, GL_R8, true, false);
+    whiteMask.allocate(1, 1, GL_R8, Filter::Linear, Wrap::Clamp, &white);
+    lowMask.allocate(kNetworkWidth, kLandscapeNetworkHeight, GL_R8, Filter::Linear, Wrap::Clamp);
     GLuint buffers[3];
     glGenBuffers(3, buffers);
     for (int i = 0; i < 3; ++i) {
@@ -121,7 +121,7 @@ void Subject::process(const SubjectFrame& frame) {
     // Locked to frames, this frame's analysis is drawn with this frame.
     if (captured && lockedToFrames) finishCapture(*freeSlot);
     // The face target stays allocated while crops are wanted.
-    if (!captured && face) faceTarget.ensure(kFace, kFace, GL_RGBA8, true, false);
+    if (!captured && face) faceTarget.ensure(kFace, kFace, GL_RGBA8, Filter::Linear, Wrap::Clamp);
 
     takeResult(frame.deltaTime);
     drawMask(frame, layout);
@@ -173,8 +173,8 @@ void Subject::handOver(ReadbackSlot& slot) {
 }
 
 bool Subject::capture(ReadbackSlot& slot, const SubjectFrame& frame, bool face) {
-    if (face && !faceTarget.ensure(kFace, kFace, GL_RGBA8, true, false)) return false;
-    if (!downTarget.ensure(downWidth, downHeight, GL_RGBA8, true, false)) return false;
+    if (face && !faceTarget.ensure(kFace, kFace, GL_RGBA8, Filter::Linear, Wrap::Clamp)) return false;
+    if (!downTarget.ensure(downWidth, downHeight, GL_RGBA8, Filter::Linear, Wrap::Clamp)) return false;
     lastCaptureTime = frame.time;
     glDisable(GL_BLEND);
     glUseProgram(downProgram.id);
@@ -222,7 +222,8 @@ bool Subject::capture(ReadbackSlot& slot, const SubjectFrame& frame, bool face) 
 void Subject::takeResult(double deltaTime) {
     SubjectInfo result;
     const bool taken = worker.takeResult(consumedSeq, result, [&](const uint8_t* bytes, int w, int h) {
-        if (lowMask.width != w || lowMask.height != h) lowMask.allocate(w, h, GL_R8, true, false);
+        if (lowMask.width != w || lowMask.height != h)
+            lowMask.allocate(w, h, GL_R8, Filter::Linear, Wrap::Clamp);
         glBindTexture(GL_TEXTURE_2D, lowMask.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RED, GL_UNSIGNED_BYTE, bytes);
@@ -236,7 +237,7 @@ void Subject::takeResult(double deltaTime) {
 void Subject::drawMask(const SubjectFrame& frame, const MaskLayout& layout) {
     const bool alphaPass = frame.personMode == PersonInputAlpha ||
                            (frame.personMode == PersonAuto && haveResults && current.inputHasAlpha);
-    if (!maskTarget.ensure(layout.width, layout.height, GL_R8, true, false)) return;
+    if (!maskTarget.ensure(layout.width, layout.height, GL_R8, Filter::Linear, Wrap::Clamp)) return;
     const auto setGridUniforms = [&](Program& p) {
         const float grid[4] = {maskGrid.origin[0], maskGrid.origin[1], maskGrid.step[0], maskGrid.step[1]};
         p.set("uGrid", grid);

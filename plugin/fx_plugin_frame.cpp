@@ -40,7 +40,7 @@ FFResult FxPlugin::InitGL(const FFGLViewportStruct* viewport) {
     if (fx::ensureTriangle(triangle) &&
         copyProgram.build(fx::kFullscreenVertexShader, fx::stageFragmentSource(fx::kCopyBody).c_str(), "copy")) {
         const uint8_t white = 255;
-        ready = whiteMask.allocate(1, 1, GL_R8, true, false, &white);
+        ready = whiteMask.allocate(1, 1, GL_R8, fx::Filter::Linear, fx::Wrap::Clamp, &white);
     }
     if (ready && effect) ready = effect->initGL();
     if (ready && (fx::kLook->flags & fx::LookUsesPerson)) ready = subject.initGL();

@@ -73,8 +73,8 @@ bool PersonFrameDriver::start(const std::vector<uint8_t>& rgba, int width, int h
     std::vector<uint8_t> pixels(rgba.begin(), rgba.begin() + size_t(width) * height * 4);
     premultiply(pixels);
     flipRows(pixels, size_t(width) * 4);
-    if (!input.allocate(width, height, GL_RGBA8, true, false, pixels.data()) ||
-        !host.create(width, height, GL_RGBA8, false, false)) {
+    if (!input.allocate(width, height, GL_RGBA8, fx::Filter::Linear, fx::Wrap::Clamp, pixels.data()) ||
+        !host.create(width, height, GL_RGBA8, fx::Filter::Nearest, fx::Wrap::Clamp)) {
         error = "cannot make the host's input texture or framebuffer";
         return false;
     }
