@@ -10,6 +10,7 @@
 #include "analysis/subject_sizes.h"
 #include "analysis/subject_smoothing.h"
 #include "render/log.h"
+#include "render/pixel_alignment.h"
 #include "render/scope_exit.h"
 #include "render/shader_texts.h"
 #include "render/triangle.h"
@@ -198,11 +199,8 @@ bool Subject::capture(ReadbackSlot& slot, const SubjectFrame& frame, bool face) 
     }
 
     glBindBuffer(GL_PIXEL_PACK_BUFFER, slot.buffer);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    const auto packDefaults = atScopeExit([] {
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-    });
+    const auto unbind = atScopeExit([] { glBindBuffer(GL_PIXEL_PACK_BUFFER, 0); });
+    const PixelAlignment pack(GL_PACK_ALIGNMENT, 1);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, downTarget.fbo);
     glReadPixels(0, 0, downWidth, downHeight, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     if (face) {
@@ -225,9 +223,10 @@ void Subject::takeResult(double deltaTime) {
         if (lowMask.width != w || lowMask.height != h)
             lowMask.allocate(w, h, GL_R8, Filter::Linear, Wrap::Clamp);
         glBindTexture(GL_TEXTURE_2D, lowMask.id);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RED, GL_UNSIGNED_BYTE, bytes);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        {
+            const PixelAlignment unpack(GL_UNPACK_ALIGNMENT, 1);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RED, GL_UNSIGNED_BYTE, bytes);
+        }
         glBindTexture(GL_TEXTURE_2D, 0);
     });
     if (taken) takeSubjectResult(result, current, target, haveResults);

@@ -1,6 +1,7 @@
 #include "render/texture.h"
 
 #include "render/gl_state.h"
+#include "render/pixel_alignment.h"
 
 #include <GL/glew.h>
 
@@ -38,9 +39,10 @@ bool Texture::allocate(int32_t w, int32_t h, uint32_t format, Filter filter, Wra
     drainGlErrors();
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), w, h, 0, pixelFormat, pixelType, data);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    {
+        const PixelAlignment unpack(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), w, h, 0, pixelFormat, pixelType, data);
+    }
     const GLint glFilter = filter == Filter::Linear ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, glFilter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, glFilter);

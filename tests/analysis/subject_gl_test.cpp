@@ -14,6 +14,7 @@
 
 #include "analysis/picture_squeeze.h"
 #include "analysis/subject.h"
+#include "render/pixel_alignment.h"
 #include "host/picture_io.h"
 #include "host/pixel_ops.h"
 #include "tests/render/gl_test_context.h"
@@ -82,9 +83,10 @@ struct Input {
     Input(int w, int h, const std::vector<uint8_t>& px) : w(w), h(h) {
         glGenTextures(1, &id);
         glBindTexture(GL_TEXTURE_2D, id);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        {
+            const fx::PixelAlignment unpack(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -136,9 +138,10 @@ std::vector<uint8_t> readMask(GLuint tex, int& w, int& h) {
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
     std::vector<uint8_t> red(size_t(w) * h);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, red.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    {
+        const fx::PixelAlignment pack(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, red.data());
+    }
     glBindTexture(GL_TEXTURE_2D, 0);
     return red;
 }

@@ -4,6 +4,7 @@
 #include "looks/teletext.h"
 #include "looks/teletext_grid.h"
 #include "render/log.h"
+#include "render/pixel_alignment.h"
 
 #include <GL/glew.h>
 
@@ -33,9 +34,10 @@ void printLog(const char* text) { std::fprintf(stderr, "[plugin] %s\n", text); }
 
 std::vector<uint8_t> readBound(int width, int height, GLenum format, int channels) {
     std::vector<uint8_t> px(size_t(width) * height * channels);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, format, GL_UNSIGNED_BYTE, px.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    {
+        const PixelAlignment pack(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, format, GL_UNSIGNED_BYTE, px.data());
+    }
     flipRows(px, size_t(width) * channels);
     return px;
 }

@@ -1,5 +1,6 @@
 #include "render/fbo.h"
 #include "render/gl_state.h"
+#include "render/pixel_alignment.h"
 #include "render/program.h"
 #include "render/shader_texts.h"
 #include "render/texture.h"
@@ -70,6 +71,27 @@ TEST(Texture, UploadsTightRowsAndReleasesTwiceSafely) {
 
 // Two texels in the pixel format and type each internal format uploads from;
 // a wrong pairing reads the data as something else.
+// A host may keep its own alignment: every transfer of ours puts it back.
+TEST(PixelAlignment, SetsTheValueForItsScopeAndPutsTheHostsBack) {
+    ASSERT_GL_CONTEXT();
+    auto integer = [](GLenum what) { GLint v = -1; glGetIntegerv(what, &v); return v; };
+    for (GLenum which : {GL_PACK_ALIGNMENT, GL_UNPACK_ALIGNMENT}) {
+        glPixelStorei(which, 8);
+        {
+            const fx::PixelAlignment tight(which, 1);
+            EXPECT_EQ(integer(which), 1) << std::hex << which;
+        }
+        EXPECT_EQ(integer(which), 8) << std::hex << which;
+    }
+    const uint8_t odd[3] = {1, 2, 3};
+    fx::Texture t;
+    EXPECT_TRUE(t.allocate(3, 1, GL_R8, fx::Filter::Nearest, fx::Wrap::Clamp, odd));
+    EXPECT_EQ(integer(GL_UNPACK_ALIGNMENT), 8);
+    t.release();
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+}
+
 TEST(Texture, UploadsInTheFormatOfItsInternalFormatUnlessOverridden) {
     ASSERT_GL_CONTEXT();
     const uint8_t bytes[8] = {51, 102, 153, 204, 0, 255, 102, 51};
