@@ -77,7 +77,10 @@ void Subject::deInitGL() {
     alphaProgram.release();
     deleteTriangle(triangle);
     glReady = false;
+    // A later initGL starts a new session: the look must not see this one's person.
     haveResults = false;
+    current = SubjectInfo();
+    target = SubjectInfo();
 }
 
 int Subject::readbacksInFlight() const {

@@ -31,7 +31,7 @@ public:
     // captured frame waits for its own analysis, so a render's frames do not
     // depend on the machine's speed or load. There is no way back.
     void lockToFrames() { lockedToFrames = true; }
-    // Stops the worker, then releases every GL object.
+    // Stops the worker, releases every GL object and forgets the results.
     void deInitGL();
 
     // Once per look frame.

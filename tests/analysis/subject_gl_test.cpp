@@ -119,13 +119,14 @@ struct Astronaut {
     }
 };
 
-void frame(fx::Subject& s, const Input& in, int mode, double time, bool wantFace = false) {
+void frame(fx::Subject& s, const Input& in, int mode, double time, bool wantFace = false,
+           float edgeSoft = 0.3f) {
     fx::SubjectFrame f;
     f.inputTexture = in.id;
     f.width = in.w;
     f.height = in.h;
     f.personMode = mode;
-    f.edgeSoft = 0.3f;
+    f.edgeSoft = edgeSoft;
     f.wantFace = wantFace;
     f.time = time;
     f.deltaTime = 1.0 / 60;
@@ -433,5 +434,92 @@ TEST_F(SubjectGl, FaceCropFollowsTheFirstPersonAndTravelsWithItsRegion) {
     ASSERT_TRUE(waitIdle(s));
     s.deInitGL();
 }
+
+// Captures at time t, hands the frame over and takes the worker's result, as
+// three frames do on a host; the fake's frame count reaches n.
+void analyseOnce(fx::Subject& s, FakeAnalysis& fake, const Input& in, double t, size_t n,
+                 bool wantFace = false) {
+    frame(s, in, fx::PersonAi, t, wantFace);
+    glFinish();
+    frame(s, in, fx::PersonAi, t + 0.01, wantFace);
+    ASSERT_TRUE(fake.waitFrames(n));
+    ASSERT_TRUE(waitIdle(s));
+    frame(s, in, fx::PersonAi, t + 0.02, wantFace);
+}
+
+int softTexels(const std::vector<uint8_t>& mask) {
+    return int(std::count_if(mask.begin(), mask.end(), [](uint8_t v) { return v > 0 && v < 255; }));
+}
+
+TEST_F(SubjectGl, EdgeSoftWidensTheRefinedMasksEdge) {
+    FakeAnalysis fake;
+    fake.leftHalf = true;
+    fx::Subject s(fake.factory());
+    ASSERT_TRUE(s.initGL());
+    const Input in(256, 144, std::vector<uint8_t>(256 * 144 * 4, 200));
+    analyseOnce(s, fake, in, 0.0, 1);
+    int w, h;
+    frame(s, in, fx::PersonAi, 0.021, false, 0.f);
+    const std::vector<uint8_t> hard = readMask(s.refinedMask(), w, h);
+    frame(s, in, fx::PersonAi, 0.022, false, 1.f);
+    const std::vector<uint8_t> soft = readMask(s.refinedMask(), w, h);
+    EXPECT_GT(softTexels(soft), softTexels(hard))
+        << "soft texels at Edge Soft 0: " << softTexels(hard) << ", at 1: " << softTexels(soft);
+    EXPECT_EQ(hard[size_t(h / 2) * w + 10], 255);  // both keep the person's side
+    EXPECT_EQ(soft[size_t(h / 2) * w + w - 10], 0);
+    s.deInitGL();
+}
+
+TEST_F(SubjectGl, InitialisedAgainAfterDeInitItAnalysesAfresh) {
+    FakeAnalysis fake;
+    fake.leftHalf = true;
+    fx::Subject s(fake.factory());
+    ASSERT_TRUE(s.initGL());
+    const Input in(64, 64);
+    analyseOnce(s, fake, in, 0.0, 1);
+    ASSERT_TRUE(s.info().hasPerson);
+    s.deInitGL();
+    EXPECT_FALSE(s.workerRunning());
+
+    ASSERT_TRUE(s.initGL());
+    {
+        std::lock_guard<std::mutex> lock(fake.mutex);
+        fake.gateOpen = false;  // the new session's first analysis waits
+    }
+    frame(s, in, fx::PersonAi, 1.0);
+    EXPECT_TRUE(s.workerRunning());
+    int w, h;
+    std::vector<uint8_t> mask = readMask(s.refinedMask(), w, h);
+    EXPECT_EQ(softTexels(mask) + std::count(mask.begin(), mask.end(), 255), 0)
+        << "the mask of the session before shows through";
+    EXPECT_FALSE(s.info().hasPerson) << "the result of the session before shows through";
+    glFinish();
+    frame(s, in, fx::PersonAi, 1.01);
+    ASSERT_TRUE(fake.waitFrames(2));
+    fake.open();
+    ASSERT_TRUE(waitIdle(s));
+    frame(s, in, fx::PersonAi, 1.02);
+    EXPECT_TRUE(s.info().hasPerson);
+    mask = readMask(s.refinedMask(), w, h);
+    EXPECT_EQ(mask[size_t(h / 2) * w + 5], 255);
+    EXPECT_EQ(mask[size_t(h / 2) * w + w - 5], 0);
+    s.deInitGL();
+}
+
+// The shipped look has the face stage off.
+TEST_F(SubjectGl, WithoutTheFaceStageAPersonGetsNoCrop) {
+    FakeAnalysis fake;
+    fx::Subject s(fake.factory());
+    ASSERT_TRUE(s.initGL());
+    const Input in(64, 64);
+    analyseOnce(s, fake, in, 0.0, 1);
+    ASSERT_TRUE(s.info().hasPerson);
+    analyseOnce(s, fake, in, 0.05, 2);
+    EXPECT_FALSE(fake.lastHadCrop);
+    EXPECT_EQ(fake.lastPixels.size(), 256u * 256 * 4);
+    EXPECT_TRUE(s.info().hasPerson);
+    s.deInitGL();
+}
+
 
 }  // namespace
