@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -23,13 +24,26 @@ struct Result {
     std::string err;
 };
 
-// Per process and per test: CTest runs the tests of this file side by side.
-std::string tempPath(const std::string& name) {
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    return ::testing::TempDir() + "orbfx_net_" + std::to_string(getpid()) + "_" + test->name() + "_" + name;
-}
+// A folder per process and per test, removed with its files when the test
+// ends: CTest runs the tests of this file side by side.
+class OrbfxNet : public ::testing::Test {
+protected:
+    OrbfxNet() {
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder = ::testing::TempDir() + "orbfx_net_" + std::to_string(getpid()) + "_" + test->name();
+        std::filesystem::create_directories(folder);
+    }
+    ~OrbfxNet() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    std::string tempPath(const std::string& name) const { return folder + "/" + name; }
+    Result orbfx(const std::string& args) const;
 
-Result orbfx(const std::string& args) {
+    std::string folder;
+};
+
+Result OrbfxNet::orbfx(const std::string& args) const {
     const std::string errFile = tempPath("stderr.txt");
     const std::string cmd = std::string(ORBFX_BUILD_DIR) + "/orbfx " + args + " >/dev/null 2>" + errFile;
     const int status = std::system(cmd.c_str());
@@ -52,7 +66,7 @@ void writeFloats(const std::string& path, const std::vector<float>& v) {
                                                 static_cast<std::streamsize>(v.size() * sizeof(float)));
 }
 
-TEST(OrbfxNet, BadArgumentsFailWithAMessage) {
+TEST_F(OrbfxNet, BadArgumentsFailWithAMessage) {
     const std::string astronaut = std::string(ORBFX_SOURCE_DIR) + "/samples/astronaut.png";
     struct Case {
         std::string args;
@@ -84,7 +98,7 @@ TEST(OrbfxNet, BadArgumentsFailWithAMessage) {
     EXPECT_NE(r.err.find("holds 400 bytes"), std::string::npos) << r.err;
 }
 
-TEST(OrbfxNet, RawInputGivesTheNetsOutputs) {
+TEST_F(OrbfxNet, RawInputGivesTheNetsOutputs) {
     Net net;
     ASSERT_TRUE(net.load(kFaceModel));
     const std::vector<float> in = randomValues(128 * 128 * 3, 21);
@@ -99,7 +113,7 @@ TEST(OrbfxNet, RawInputGivesTheNetsOutputs) {
     EXPECT_TRUE(sameBits(readFloats(tempPath("face_out.f32")), expected));
 }
 
-TEST(OrbfxNet, PictureInputIsScaledAndMaskWrittenAsPng) {
+TEST_F(OrbfxNet, PictureInputIsScaledAndMaskWrittenAsPng) {
     std::vector<uint8_t> rgba(256 * 144 * 4);
     for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<uint8_t>((i * 37 + i / 1024) & 255);
     ASSERT_TRUE(writePng(tempPath("land.png"), 256, 144, 4, rgba.data()));
@@ -121,7 +135,7 @@ TEST(OrbfxNet, PictureInputIsScaledAndMaskWrittenAsPng) {
     EXPECT_EQ(mask[0], static_cast<uint8_t>(std::lround(std::min(std::max(net.output()[0], 0.0f), 1.0f) * 255.0f)));
 }
 
-TEST(OrbfxNet, PicturesOfAnySizeAreSqueezedToTheNetwork) {
+TEST_F(OrbfxNet, PicturesOfAnySizeAreSqueezedToTheNetwork) {
     for (const auto& [w, h] : {std::pair{1, 1}, {8, 8}, {1000, 3}, {3, 700}, {512, 512}}) {
         const std::string name = "any_" + std::to_string(w) + "x" + std::to_string(h);
         std::vector<uint8_t> rgba(size_t(w) * h * 4, 200);
