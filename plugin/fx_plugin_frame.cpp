@@ -35,7 +35,7 @@ FFResult FxPlugin::InitGL(const FFGLViewportStruct* viewport) {
     bool ready = false;
     const auto done = fx::atScopeExit([&] {
         fx::resetGlState();
-        if (!ready) logMessage("%s: GL init failed", fx::kLook->name);
+        if (!ready) fx::logMessage("%s: GL init failed", fx::kLook->name);
     });
     if (fx::ensureTriangle(triangle) &&
         copyProgram.build(fx::kFullscreenVertexShader, fx::stageFragmentSource(fx::kCopyBody).c_str(), "copy")) {
