@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,6 +14,7 @@
 #include "host/picture_io.h"
 #include "nn/net.h"
 #include "nn_test_util.h"
+#include "tests/temp_folder.h"
 
 namespace fx::test {
 namespace {
@@ -24,23 +24,13 @@ struct Result {
     std::string err;
 };
 
-// A folder per process and per test, removed with its files when the test
-// ends: CTest runs the tests of this file side by side.
+// Each test's files go with its folder when it ends.
 class OrbfxNet : public ::testing::Test {
 protected:
-    OrbfxNet() {
-        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = ::testing::TempDir() + "orbfx_net_" + std::to_string(getpid()) + "_" + test->name();
-        std::filesystem::create_directories(folder);
-    }
-    ~OrbfxNet() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-    std::string tempPath(const std::string& name) const { return folder + "/" + name; }
+    std::string tempPath(const std::string& name) const { return folder.path(name); }
     Result orbfx(const std::string& args) const;
 
-    std::string folder;
+    TempFolder folder;
 };
 
 Result OrbfxNet::orbfx(const std::string& args) const {
