@@ -10,6 +10,7 @@
 #include "analysis/subject_sizes.h"
 #include "analysis/subject_smoothing.h"
 #include "render/log.h"
+#include "render/pixel_alignment.h"
 #include "render/scope_exit.h"
 #include "render/shader_texts.h"
 #include "render/triangle.h"
@@ -39,8 +40,8 @@ bool Subject::initGL() {
         !buildStage(alphaProgram, kSubjectAlphaBody, "subject-alpha"))
         return false;
     const uint8_t white = 255;
-    whiteMask.allocate(1, 1, GL_R8, true, false, &white);
-    lowMask.allocate(kNetworkWidth, kLandscapeNetworkHeight, GL_R8, true, false);
+    whiteMask.allocate(1, 1, GL_R8, Filter::Linear, Wrap::Clamp, &white);
+    lowMask.allocate(kNetworkWidth, kLandscapeNetworkHeight, GL_R8, Filter::Linear, Wrap::Clamp);
     GLuint buffers[3];
     glGenBuffers(3, buffers);
     for (int i = 0; i < 3; ++i) {
@@ -76,8 +77,11 @@ void Subject::deInitGL() {
     alphaProgram.release();
     deleteTriangle(triangle);
     glReady = false;
+    // A later initGL starts a new session: the look must not see this one's person.
     haveResults = false;
     drewEmptyMask = false;
+    current = SubjectInfo();
+    target = SubjectInfo();
 }
 
 int Subject::readbacksInFlight() const {
@@ -85,13 +89,11 @@ int Subject::readbacksInFlight() const {
                                           [](const ReadbackSlot& s) { return s.fence != nullptr; }));
 }
 
-void Subject::process(uint32_t inputTexture, float uvMaxX, float uvMaxY, int32_t width,
-                      int32_t height, int32_t personMode, float edgeSoft, bool wantFace, double time,
-                      double deltaTime, uint32_t hostFbo) {
+void Subject::process(const SubjectFrame& frame) {
     if (!glReady) return;
-    const MaskLayout layout = maskLayout(width, height, maskGrid);
+    const MaskLayout layout = maskLayout(frame.width, frame.height, maskGrid);
     maskOnGrid = layout.onGrid;
-    if (personMode == PersonWholeFrame) {
+    if (frame.personMode == PersonWholeFrame) {
         maskTarget.release();
         current.hasPerson = false;
         return;
@@ -103,9 +105,9 @@ void Subject::process(uint32_t inputTexture, float uvMaxX, float uvMaxY, int32_t
             logMessage("cannot start analysis thread");
         }
     }
-    const float aspect = static_cast<float>(width) / static_cast<float>(std::max(height, 1));
+    const float aspect = static_cast<float>(frame.width) / static_cast<float>(std::max(frame.height, 1));
     downWidth = kNetworkWidth;
-    downHeight = networkHeightFor(width, height);
+    downHeight = networkHeightFor(frame.width, frame.height);
 
     pollReadbacks();
     const bool idle = worker.noteFrame(aspect);
@@ -116,28 +118,28 @@ void Subject::process(uint32_t inputTexture, float uvMaxX, float uvMaxY, int32_t
             break;
         }
     }
-    const bool face = wantFace && haveResults && current.hasPerson;
-    const bool due = captureDue(time, lastCaptureTime, lockedToFrames);
+    const bool face = frame.wantFace && haveResults && current.hasPerson;
+    const bool due = captureDue(frame.time, lastCaptureTime, lockedToFrames);
     bool captured = false;
-    if (freeSlot && personMode != PersonInputAlpha && idle && due)
-        captured = capture(*freeSlot, inputTexture, uvMaxX, uvMaxY, face, time, hostFbo);
+    if (freeSlot && frame.personMode != PersonInputAlpha && idle && due)
+        captured = capture(*freeSlot, frame, face);
     // Locked to frames, this frame's analysis is drawn with this frame.
     if (captured && lockedToFrames) finishCapture(*freeSlot);
     // The face target stays allocated while crops are wanted.
-    if (!captured && face) faceTarget.ensure(kFace, kFace, GL_RGBA8, true, false);
+    if (!captured && face) faceTarget.ensure(kFace, kFace, GL_RGBA8, Filter::Linear, Wrap::Clamp);
 
     const bool hadResults = haveResults;
-    takeResult(deltaTime);
+    takeResult(frame.deltaTime);
     // A mask there from the first frame (an offline render's) has nothing to ease in from.
-    if (haveResults && !hadResults) firstResultTime = drewEmptyMask ? time : time - kMaskEaseSeconds;
-    drawMask(inputTexture, uvMaxX, uvMaxY, personMode, edgeSoft, layout, maskEase(firstResultTime, time), hostFbo);
+    if (haveResults && !hadResults) firstResultTime = drewEmptyMask ? frame.time : frame.time - kMaskEaseSeconds;
+    drawMask(frame, layout, maskEase(firstResultTime, frame.time));
 
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glUseProgram(0);
-    glBindFramebuffer(GL_FRAMEBUFFER, hostFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, frame.hostFbo);
 }
 
 void Subject::pollReadbacks() {
@@ -178,17 +180,16 @@ void Subject::handOver(ReadbackSlot& slot) {
                         slot.height, slot.hasFaceCrop, slot.faceRoi);
 }
 
-bool Subject::capture(ReadbackSlot& slot, uint32_t inputTexture, float uvMaxX, float uvMaxY,
-                      bool face, double time, uint32_t hostFbo) {
-    if (face && !faceTarget.ensure(kFace, kFace, GL_RGBA8, true, false)) return false;
-    if (!downTarget.ensure(downWidth, downHeight, GL_RGBA8, true, false)) return false;
-    lastCaptureTime = time;
+bool Subject::capture(ReadbackSlot& slot, const SubjectFrame& frame, bool face) {
+    if (face && !faceTarget.ensure(kFace, kFace, GL_RGBA8, Filter::Linear, Wrap::Clamp)) return false;
+    if (!downTarget.ensure(downWidth, downHeight, GL_RGBA8, Filter::Linear, Wrap::Clamp)) return false;
+    lastCaptureTime = frame.time;
     glDisable(GL_BLEND);
     glUseProgram(downProgram.id);
-    downProgram.setTexture("uIn", 0, inputTexture);
-    downProgram.set("uMax", uvMaxX, uvMaxY);
+    downProgram.setTexture("uIn", 0, frame.inputTexture);
+    downProgram.set("uMax", frame.uvMax[0], frame.uvMax[1]);
 
-    downTarget.bind(hostFbo);
+    downTarget.bind(frame.hostFbo);
     glViewport(0, 0, downWidth, downHeight);
     downProgram.set("uRoi", 0.f, 0.f, 1.f, 1.f);
     downProgram.set("uStep", 1.f / downWidth, 1.f / downHeight);
@@ -197,7 +198,7 @@ bool Subject::capture(ReadbackSlot& slot, uint32_t inputTexture, float uvMaxX, f
     float roi[4];
     worker.faceRoi(roi);
     if (face) {
-        faceTarget.bind(hostFbo);
+        faceTarget.bind(frame.hostFbo);
         glViewport(0, 0, kFace, kFace);
         downProgram.set("uRoi", roi);
         downProgram.set("uStep", roi[2] / kFace, roi[3] / kFace);
@@ -205,11 +206,8 @@ bool Subject::capture(ReadbackSlot& slot, uint32_t inputTexture, float uvMaxX, f
     }
 
     glBindBuffer(GL_PIXEL_PACK_BUFFER, slot.buffer);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    const auto packDefaults = atScopeExit([] {
-        glPixelStorei(GL_PACK_ALIGNMENT, 4);
-        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-    });
+    const auto unbind = atScopeExit([] { glBindBuffer(GL_PIXEL_PACK_BUFFER, 0); });
+    const PixelAlignment pack(GL_PACK_ALIGNMENT, 1);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, downTarget.fbo);
     glReadPixels(0, 0, downWidth, downHeight, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     if (face) {
@@ -229,22 +227,23 @@ bool Subject::capture(ReadbackSlot& slot, uint32_t inputTexture, float uvMaxX, f
 void Subject::takeResult(double deltaTime) {
     SubjectInfo result;
     const bool taken = worker.takeResult(consumedSeq, result, [&](const uint8_t* bytes, int w, int h) {
-        if (lowMask.width != w || lowMask.height != h) lowMask.allocate(w, h, GL_R8, true, false);
+        if (lowMask.width != w || lowMask.height != h)
+            lowMask.allocate(w, h, GL_R8, Filter::Linear, Wrap::Clamp);
         glBindTexture(GL_TEXTURE_2D, lowMask.id);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RED, GL_UNSIGNED_BYTE, bytes);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        {
+            const PixelAlignment unpack(GL_UNPACK_ALIGNMENT, 1);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RED, GL_UNSIGNED_BYTE, bytes);
+        }
         glBindTexture(GL_TEXTURE_2D, 0);
     });
     if (taken) takeSubjectResult(result, current, target, haveResults);
     if (haveResults) smoothSubject(current, target, deltaTime);
 }
 
-void Subject::drawMask(uint32_t inputTexture, float uvMaxX, float uvMaxY, int32_t personMode,
-                       float edgeSoft, const MaskLayout& layout, float ease, uint32_t hostFbo) {
-    const bool alphaPass = personMode == PersonInputAlpha ||
-                           (personMode == PersonAuto && haveResults && current.inputHasAlpha);
-    if (!maskTarget.ensure(layout.width, layout.height, GL_R8, true, false)) return;
+void Subject::drawMask(const SubjectFrame& frame, const MaskLayout& layout, float ease) {
+    const bool alphaPass = frame.personMode == PersonInputAlpha ||
+                           (frame.personMode == PersonAuto && haveResults && current.inputHasAlpha);
+    if (!maskTarget.ensure(layout.width, layout.height, GL_R8, Filter::Linear, Wrap::Clamp)) return;
     const auto setGridUniforms = [&](Program& p, float fade) {
         const float grid[4] = {maskGrid.origin[0], maskGrid.origin[1], maskGrid.step[0], maskGrid.step[1]};
         p.set("uGrid", grid);
@@ -252,13 +251,13 @@ void Subject::drawMask(uint32_t inputTexture, float uvMaxX, float uvMaxY, int32_
         p.set("uOnGrid", layout.onGrid ? 1.f : 0.f);
         p.set("uFade", fade);
     };
-    maskTarget.bind(hostFbo);
+    maskTarget.bind(frame.hostFbo);
     glViewport(0, 0, layout.width, layout.height);
     glDisable(GL_BLEND);
     if (alphaPass) {
         glUseProgram(alphaProgram.id);
-        alphaProgram.setTexture("uIn", 0, inputTexture);
-        alphaProgram.set("uMax", uvMaxX, uvMaxY);
+        alphaProgram.setTexture("uIn", 0, frame.inputTexture);
+        alphaProgram.set("uMax", frame.uvMax[0], frame.uvMax[1]);
         setGridUniforms(alphaProgram, 1.f);
         drawTriangle(triangle);
     } else if (!haveResults) {
@@ -269,10 +268,10 @@ void Subject::drawMask(uint32_t inputTexture, float uvMaxX, float uvMaxY, int32_
     } else {
         glUseProgram(refineProgram.id);
         refineProgram.setTexture("uMask", 0, lowMask.id);
-        refineProgram.setTexture("uIn", 1, inputTexture);
-        refineProgram.set("uMax", uvMaxX, uvMaxY);
+        refineProgram.setTexture("uIn", 1, frame.inputTexture);
+        refineProgram.set("uMax", frame.uvMax[0], frame.uvMax[1]);
         refineProgram.set("uMaskSize", static_cast<float>(lowMask.width), static_cast<float>(lowMask.height));
-        refineProgram.set("uSoft", edgeSoft);
+        refineProgram.set("uSoft", frame.edgeSoft);
         setGridUniforms(refineProgram, ease);
         drawTriangle(triangle);
     }

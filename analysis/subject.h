@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "analysis/subject_frame.h"
 #include "analysis/subject_sizes.h"
 #include "analysis/subject_worker.h"
 #include "render/fbo.h"
@@ -30,15 +31,11 @@ public:
     // captured frame waits for its own analysis, so a render's frames do not
     // depend on the machine's speed or load. There is no way back.
     void lockToFrames() { lockedToFrames = true; }
-    // Stops the worker, then releases every GL object.
+    // Stops the worker, releases every GL object and forgets the results.
     void deInitGL();
 
-    // Once per look frame. time: seconds on the clock that paces captures (the
-    // wall, or the host's time when locked to frames); deltaTime: the clamped
-    // frame interval of the look's clock.
-    void process(uint32_t inputTexture, float uvMaxX, float uvMaxY, int32_t width, int32_t height,
-                 int32_t personMode, float edgeSoft, bool wantFace, double time, double deltaTime,
-                 uint32_t hostFbo);
+    // Once per look frame.
+    void process(const SubjectFrame& frame);
 
     // Where the look reads the mask, for this and later frames; a grid of
     // width 0 is the whole frame.
@@ -71,11 +68,9 @@ private:
     // Waits for the slot's readback and then for the worker's result.
     void finishCapture(ReadbackSlot& slot);
     void handOver(ReadbackSlot& slot);
-    bool capture(ReadbackSlot& slot, uint32_t inputTexture, float uvMaxX, float uvMaxY, bool face,
-                 double time, uint32_t hostFbo);
+    bool capture(ReadbackSlot& slot, const SubjectFrame& frame, bool face);
     void takeResult(double deltaTime);
-    void drawMask(uint32_t inputTexture, float uvMaxX, float uvMaxY, int32_t personMode,
-                  float edgeSoft, const MaskLayout& layout, float ease, uint32_t hostFbo);
+    void drawMask(const SubjectFrame& frame, const MaskLayout& layout, float ease);
 
     Program downProgram;
     Program refineProgram;

@@ -3,6 +3,7 @@
 #include "ffgl/offline_render.h"
 #include "host/gl_state_check.h"
 #include "host/pixel_ops.h"
+#include "render/pixel_alignment.h"
 
 #include <GL/glew.h>
 
@@ -108,7 +109,7 @@ bool HostedInstance::setInput(int width, int height, const uint8_t* rgba, int ha
                           input.HardwareHeight == FFUInt32(hardwareHeight);
     if (!inputTex) glGenTextures(1, &inputTex);
     glBindTexture(GL_TEXTURE_2D, inputTex);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const PixelAlignment unpack(GL_UNPACK_ALIGNMENT, 1);
     if (!sameSize) {
         std::vector<uint8_t> padding(size_t(hardwareWidth) * hardwareHeight * 4);
         for (size_t i = 0; i < padding.size(); i += 4) {
@@ -120,7 +121,6 @@ bool HostedInstance::setInput(int width, int height, const uint8_t* rgba, int ha
                      padding.data());
     }
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -153,9 +153,10 @@ std::vector<uint8_t> HostedInstance::readOutput() const {
     GLint previous = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, outWidth, outHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    {
+        const PixelAlignment pack(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, outWidth, outHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(previous));
     flipRows(pixels, size_t(outWidth) * 4);
     return pixels;

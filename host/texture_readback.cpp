@@ -2,6 +2,8 @@
 
 #include <GL/glew.h>
 
+#include "render/pixel_alignment.h"
+
 namespace fx {
 
 bool readRedTexture(uint32_t texture, std::vector<uint8_t>& bytes, int& width, int& height) {
@@ -11,9 +13,10 @@ bool readRedTexture(uint32_t texture, std::vector<uint8_t>& bytes, int& width, i
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
     bytes.assign(size_t(w) * size_t(h), 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    if (!bytes.empty()) glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, bytes.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    if (!bytes.empty()) {
+        const PixelAlignment pack(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, bytes.data());
+    }
     glBindTexture(GL_TEXTURE_2D, 0);
     width = w;
     height = h;

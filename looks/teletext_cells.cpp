@@ -42,7 +42,7 @@ bool TeletextCells::draw(const FrameInfo& f, int32_t paramCount, float steady) {
         gridWidth = f.width;
         gridHeight = f.height;
         // New targets start transparent: no cell holds a colour.
-        for (Fbo& t : targets) t.create(across, down, GL_RGBA32F, false, false);
+        for (Fbo& t : targets) t.create(across, down, GL_RGBA32F, Filter::Nearest, Wrap::Clamp);
     }
     if (!targets[0].fbo || !targets[1].fbo) {
         gridColumns = -1.f;

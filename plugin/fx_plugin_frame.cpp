@@ -35,12 +35,12 @@ FFResult FxPlugin::InitGL(const FFGLViewportStruct* viewport) {
     bool ready = false;
     const auto done = fx::atScopeExit([&] {
         fx::resetGlState();
-        if (!ready) logMessage("%s: GL init failed", fx::kLook->name);
+        if (!ready) fx::logMessage("%s: GL init failed", fx::kLook->name);
     });
     if (fx::ensureTriangle(triangle) &&
         copyProgram.build(fx::kFullscreenVertexShader, fx::stageFragmentSource(fx::kCopyBody).c_str(), "copy")) {
         const uint8_t white = 255;
-        ready = whiteMask.allocate(1, 1, GL_R8, true, false, &white);
+        ready = whiteMask.allocate(1, 1, GL_R8, fx::Filter::Linear, fx::Wrap::Clamp, &white);
     }
     if (ready && effect) ready = effect->initGL();
     if (ready && (fx::kLook->flags & fx::LookUsesPerson)) ready = subject.initGL();
@@ -117,8 +117,19 @@ void FxPlugin::runPersonStage(fx::FrameInfo& f, double now) {
     const int32_t personMode = int32_t(std::lround(values[personIndex]));
     const bool wantFace = (fx::kLook->flags & fx::LookUsesFace) != 0;
     subject.setMaskGrid(effect->maskGrid(f));
-    subject.process(f.inputTexture, f.uvMax[0], f.uvMax[1], f.width, f.height, personMode,
-                    values[edgeSoftIndex], wantFace, now, f.deltaTime, f.hostFbo);
+    fx::SubjectFrame frame;
+    frame.inputTexture = f.inputTexture;
+    frame.uvMax[0] = f.uvMax[0];
+    frame.uvMax[1] = f.uvMax[1];
+    frame.width = f.width;
+    frame.height = f.height;
+    frame.personMode = personMode;
+    frame.edgeSoft = values[edgeSoftIndex];
+    frame.wantFace = wantFace;
+    frame.time = now;
+    frame.deltaTime = f.deltaTime;
+    frame.hostFbo = f.hostFbo;
+    subject.process(frame);
     f.maskTexture = subject.refinedMask();
     f.maskOnGrid = subject.refinedMaskOnGrid();
     f.personActive = personMode != fx::PersonWholeFrame;

@@ -8,7 +8,7 @@ namespace {
 // Instantiation runs on the host's GL thread, so the line goes out at once.
 void logInstantiation(const char* line) {
     flushLog();
-    logMessage("%s: %s", fx::kLook->name, line);
+    fx::logMessage("%s: %s", fx::kLook->name, line);
 }
 
 const CFFGLPluginInfo kPluginInfo(&FxPlugin::create, fx::kLook->id, fx::kLook->name, 2, 1, 1, 0, FF_EFFECT,

@@ -8,18 +8,18 @@
 
 namespace fx {
 
-bool Fbo::ensure(int32_t width, int32_t height, uint32_t format, bool linear, bool repeat) {
+bool Fbo::ensure(int32_t width, int32_t height, uint32_t format, Filter filter, Wrap wrap) {
     width = std::max(width, 1);
     height = std::max(height, 1);
     if (fbo && colour.id && colour.width == width && colour.height == height &&
         colour.internalFormat == format)
         return true;
-    return create(width, height, format, linear, repeat);
+    return create(width, height, format, filter, wrap);
 }
 
-bool Fbo::create(int32_t width, int32_t height, uint32_t format, bool linear, bool repeat) {
+bool Fbo::create(int32_t width, int32_t height, uint32_t format, Filter filter, Wrap wrap) {
     release();
-    if (!colour.allocate(width, height, format, linear, repeat)) return false;
+    if (!colour.allocate(width, height, format, filter, wrap)) return false;
     glGenFramebuffers(1, &fbo);
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);

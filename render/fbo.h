@@ -12,9 +12,9 @@ struct Fbo {
 
     // Per-frame entry: keeps the target when size and format match (filter and
     // wrap are not compared), otherwise rebuilds it.
-    bool ensure(int32_t width, int32_t height, uint32_t format, bool linear, bool repeat);
+    bool ensure(int32_t width, int32_t height, uint32_t format, Filter filter, Wrap wrap);
     // Always rebuilds; a new target starts transparent black.
-    bool create(int32_t width, int32_t height, uint32_t format, bool linear, bool repeat);
+    bool create(int32_t width, int32_t height, uint32_t format, Filter filter, Wrap wrap);
     // Binds this target, or the fallback framebuffer when there is none.
     void bind(uint32_t fallback) const;
     void release();

@@ -29,7 +29,7 @@ LogChannel& channel() {
 
 extern "C" void SetLogCallback(HostLogFunction log) { channel().host.store(log, std::memory_order_release); }
 
-void logMessage(const char* format, ...) {
+void fx::logMessage(const char* format, ...) {
     char text[2048];
     va_list args;
     va_start(args, format);

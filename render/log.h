@@ -6,8 +6,12 @@ using HostLogFunction = void (*)(const char*);
 
 extern "C" __attribute__((visibility("default"))) void SetLogCallback(HostLogFunction log);
 
+namespace fx {
+
 // printf-style; any thread. Cut to 2047 characters.
 void logMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace fx
 
 // Render thread only: records the calling thread as the render thread and
 // delivers what other threads queued, oldest first.

@@ -1,6 +1,7 @@
 #include "render/texture.h"
 
 #include "render/gl_state.h"
+#include "render/pixel_alignment.h"
 
 #include <GL/glew.h>
 
@@ -25,7 +26,7 @@ void uploadFormatFor(GLenum internalFormat, GLenum& format, GLenum& type) {
 
 }  // namespace
 
-bool Texture::allocate(int32_t w, int32_t h, uint32_t format, bool linear, bool repeat,
+bool Texture::allocate(int32_t w, int32_t h, uint32_t format, Filter filter, Wrap wrap,
                        const void* data, uint32_t formatOverride, uint32_t typeOverride) {
     release();
     w = std::max(w, 1);
@@ -38,15 +39,16 @@ bool Texture::allocate(int32_t w, int32_t h, uint32_t format, bool linear, bool 
     drainGlErrors();
     glGenTextures(1, &id);
     glBindTexture(GL_TEXTURE_2D, id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), w, h, 0, pixelFormat, pixelType, data);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    const GLint filter = linear ? GL_LINEAR : GL_NEAREST;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    const GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    {
+        const PixelAlignment unpack(GL_UNPACK_ALIGNMENT, 1);
+        glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), w, h, 0, pixelFormat, pixelType, data);
+    }
+    const GLint glFilter = filter == Filter::Linear ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, glFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, glFilter);
+    const GLint glWrap = wrap == Wrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, glWrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, glWrap);
     glBindTexture(GL_TEXTURE_2D, 0);
 
     width = w;

@@ -15,6 +15,7 @@
 #include "analysis/picture_squeeze.h"
 #include "analysis/subject.h"
 #include "analysis/subject_smoothing.h"
+#include "render/pixel_alignment.h"
 #include "host/picture_io.h"
 #include "host/pixel_ops.h"
 #include "tests/render/gl_test_context.h"
@@ -83,9 +84,10 @@ struct Input {
     Input(int w, int h, const std::vector<uint8_t>& px) : w(w), h(h) {
         glGenTextures(1, &id);
         glBindTexture(GL_TEXTURE_2D, id);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        {
+            const fx::PixelAlignment unpack(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -118,8 +120,18 @@ struct Astronaut {
     }
 };
 
-void frame(fx::Subject& s, const Input& in, int mode, double time, bool wantFace = false) {
-    s.process(in.id, 1.f, 1.f, in.w, in.h, mode, 0.3f, wantFace, time, 1.0 / 60, 0);
+void frame(fx::Subject& s, const Input& in, int mode, double time, bool wantFace = false,
+           float edgeSoft = 0.3f) {
+    fx::SubjectFrame f;
+    f.inputTexture = in.id;
+    f.width = in.w;
+    f.height = in.h;
+    f.personMode = mode;
+    f.edgeSoft = edgeSoft;
+    f.wantFace = wantFace;
+    f.time = time;
+    f.deltaTime = 1.0 / 60;
+    s.process(f);
 }
 
 // The texture's red channel, bottom row first, and its size.
@@ -128,9 +140,10 @@ std::vector<uint8_t> readMask(GLuint tex, int& w, int& h) {
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
     std::vector<uint8_t> red(size_t(w) * h);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, red.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    {
+        const fx::PixelAlignment pack(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_UNSIGNED_BYTE, red.data());
+    }
     glBindTexture(GL_TEXTURE_2D, 0);
     return red;
 }
@@ -455,5 +468,95 @@ TEST_F(SubjectGl, FaceCropFollowsTheFirstPersonAndTravelsWithItsRegion) {
     ASSERT_TRUE(waitIdle(s));
     s.deInitGL();
 }
+
+// Captures at time t, hands the frame over and takes the worker's result, as
+// three frames do on a host, then draws one frame once the mask has eased in;
+// the fake's frame count reaches n.
+void analyseOnce(fx::Subject& s, FakeAnalysis& fake, const Input& in, double t, size_t n,
+                 bool wantFace = false) {
+    frame(s, in, fx::PersonAi, t, wantFace);
+    glFinish();
+    frame(s, in, fx::PersonAi, t + 0.01, wantFace);
+    ASSERT_TRUE(fake.waitFrames(n));
+    ASSERT_TRUE(waitIdle(s));
+    frame(s, in, fx::PersonAi, t + 0.02, wantFace);
+    frame(s, in, fx::PersonAi, t + 0.02 + fx::kMaskEaseSeconds, wantFace);
+}
+
+int softTexels(const std::vector<uint8_t>& mask) {
+    return int(std::count_if(mask.begin(), mask.end(), [](uint8_t v) { return v > 0 && v < 255; }));
+}
+
+TEST_F(SubjectGl, EdgeSoftWidensTheRefinedMasksEdge) {
+    FakeAnalysis fake;
+    fake.leftHalf = true;
+    fx::Subject s(fake.factory());
+    ASSERT_TRUE(s.initGL());
+    const Input in(256, 144, std::vector<uint8_t>(256 * 144 * 4, 200));
+    analyseOnce(s, fake, in, 0.0, 1);
+    int w, h;
+    frame(s, in, fx::PersonAi, 0.5, false, 0.f);
+    const std::vector<uint8_t> hard = readMask(s.refinedMask(), w, h);
+    frame(s, in, fx::PersonAi, 0.51, false, 1.f);
+    const std::vector<uint8_t> soft = readMask(s.refinedMask(), w, h);
+    EXPECT_GT(softTexels(soft), softTexels(hard))
+        << "soft texels at Edge Soft 0: " << softTexels(hard) << ", at 1: " << softTexels(soft);
+    EXPECT_EQ(hard[size_t(h / 2) * w + 10], 255);  // both keep the person's side
+    EXPECT_EQ(soft[size_t(h / 2) * w + w - 10], 0);
+    s.deInitGL();
+}
+
+TEST_F(SubjectGl, InitialisedAgainAfterDeInitItAnalysesAfresh) {
+    FakeAnalysis fake;
+    fake.leftHalf = true;
+    fx::Subject s(fake.factory());
+    ASSERT_TRUE(s.initGL());
+    const Input in(64, 64);
+    analyseOnce(s, fake, in, 0.0, 1);
+    ASSERT_TRUE(s.info().hasPerson);
+    s.deInitGL();
+    EXPECT_FALSE(s.workerRunning());
+
+    ASSERT_TRUE(s.initGL());
+    {
+        std::lock_guard<std::mutex> lock(fake.mutex);
+        fake.gateOpen = false;  // the new session's first analysis waits
+    }
+    frame(s, in, fx::PersonAi, 1.0);
+    EXPECT_TRUE(s.workerRunning());
+    int w, h;
+    std::vector<uint8_t> mask = readMask(s.refinedMask(), w, h);
+    EXPECT_EQ(softTexels(mask) + std::count(mask.begin(), mask.end(), 255), 0)
+        << "the mask of the session before shows through";
+    EXPECT_FALSE(s.info().hasPerson) << "the result of the session before shows through";
+    glFinish();
+    frame(s, in, fx::PersonAi, 1.01);
+    ASSERT_TRUE(fake.waitFrames(2));
+    fake.open();
+    ASSERT_TRUE(waitIdle(s));
+    frame(s, in, fx::PersonAi, 1.02);
+    EXPECT_TRUE(s.info().hasPerson);
+    frame(s, in, fx::PersonAi, 1.02 + fx::kMaskEaseSeconds);
+    mask = readMask(s.refinedMask(), w, h);
+    EXPECT_EQ(mask[size_t(h / 2) * w + 5], 255);
+    EXPECT_EQ(mask[size_t(h / 2) * w + w - 5], 0);
+    s.deInitGL();
+}
+
+// The shipped look has the face stage off.
+TEST_F(SubjectGl, WithoutTheFaceStageAPersonGetsNoCrop) {
+    FakeAnalysis fake;
+    fx::Subject s(fake.factory());
+    ASSERT_TRUE(s.initGL());
+    const Input in(64, 64);
+    analyseOnce(s, fake, in, 0.0, 1);
+    ASSERT_TRUE(s.info().hasPerson);
+    analyseOnce(s, fake, in, 1.0, 2);
+    EXPECT_FALSE(fake.lastHadCrop);
+    EXPECT_EQ(fake.lastPixels.size(), 256u * 256 * 4);
+    EXPECT_TRUE(s.info().hasPerson);
+    s.deInitGL();
+}
+
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "looks/teletext.h"
 #include "looks/teletext_grid.h"
 #include "render/log.h"
+#include "render/pixel_alignment.h"
 
 #include <GL/glew.h>
 
@@ -34,9 +35,10 @@ void printLog(const char* text) { std::fprintf(stderr, "[plugin] %s\n", text); }
 
 std::vector<uint8_t> readBound(int width, int height, GLenum format, int channels) {
     std::vector<uint8_t> px(size_t(width) * height * channels);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, format, GL_UNSIGNED_BYTE, px.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    {
+        const PixelAlignment pack(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, format, GL_UNSIGNED_BYTE, px.data());
+    }
     flipRows(px, size_t(width) * channels);
     return px;
 }
@@ -74,8 +76,8 @@ bool PersonFrameDriver::start(const std::vector<uint8_t>& rgba, int width, int h
     std::vector<uint8_t> pixels(rgba.begin(), rgba.begin() + size_t(width) * height * 4);
     premultiply(pixels);
     flipRows(pixels, size_t(width) * 4);
-    if (!input.allocate(width, height, GL_RGBA8, true, false, pixels.data()) ||
-        !host.create(width, height, GL_RGBA8, false, false)) {
+    if (!input.allocate(width, height, GL_RGBA8, fx::Filter::Linear, fx::Wrap::Clamp, pixels.data()) ||
+        !host.create(width, height, GL_RGBA8, fx::Filter::Nearest, fx::Wrap::Clamp)) {
         error = "cannot make the host's input texture or framebuffer";
         return false;
     }

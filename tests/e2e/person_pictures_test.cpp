@@ -10,11 +10,13 @@
 #include <sys/wait.h>
 
 #include "host/picture_io.h"
+#include "tests/temp_folder.h"
 
 namespace {
 
 TEST(PersonPictures, GivesUpWithoutAPerson) {
-    const std::string dir = std::string(ORBFX_BUILD_DIR) + "/tests/";
+    const fx::test::TempFolder folder;
+    const std::string dir = folder.path("");
     std::vector<uint8_t> gradient(64 * 36 * 4, 255);
     for (size_t i = 0; i < gradient.size(); i += 4) gradient[i] = gradient[i + 1] = uint8_t(i / 4 % 64 * 4);
     ASSERT_TRUE(fx::writePng(dir + "gradient.png", 64, 36, 4, gradient.data()));

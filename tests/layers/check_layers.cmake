@@ -13,7 +13,7 @@ set(render_may_include)
 set(analysis_may_include nn render)
 set(looks_may_include render)
 set(plugin_may_include ffgl render analysis looks)
-set(host_may_include ffgl looks)
+set(host_may_include ffgl render looks)
 set(tools_may_include nn analysis host)
 
 set(project_folders ${layers} tests bench)

@@ -41,9 +41,9 @@ TEST(LookFlags, FramesNeverReachTheAnalyser) {
     ASSERT_GL_CONTEXT();
     fx::Fbo host;
     fx::Texture input;
-    ASSERT_TRUE(host.create(32, 18, GL_RGBA8, false, false));
+    ASSERT_TRUE(host.create(32, 18, GL_RGBA8, fx::Filter::Nearest, fx::Wrap::Clamp));
     const std::vector<uint8_t> grey(32 * 18 * 4, 128);
-    ASSERT_TRUE(input.allocate(32, 18, GL_RGBA8, true, false, grey.data()));
+    ASSERT_TRUE(input.allocate(32, 18, GL_RGBA8, fx::Filter::Linear, fx::Wrap::Clamp, grey.data()));
     FFGLTextureStruct texture = {32, 18, 32, 18, input.id};
     FFGLTextureStruct* inputs[1] = {&texture};
     ProcessOpenGLStruct record = {1, inputs, host.fbo};

@@ -15,6 +15,7 @@
 #include "host/picture_io.h"
 #include "nn/net.h"
 #include "nn_test_util.h"
+#include "tests/temp_folder.h"
 
 namespace fx::test {
 namespace {
@@ -23,6 +24,25 @@ struct Result {
     int exitCode;
     std::string err;
 };
+
+// Each test's files go with its folder when it ends.
+class OrbfxNet : public ::testing::Test {
+protected:
+    std::string tempPath(const std::string& name) const { return folder.path(name); }
+    Result orbfx(const std::string& args) const;
+
+    TempFolder folder;
+};
+
+Result OrbfxNet::orbfx(const std::string& args) const {
+    const std::string errFile = tempPath("stderr.txt");
+    const std::string cmd = std::string(ORBFX_BUILD_DIR) + "/orbfx " + args + " >/dev/null 2>" + errFile;
+    const int status = std::system(cmd.c_str());
+    std::ifstream f(errFile);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ss.str()};
+}
 
 std::vector<float> readFloats(const std::string& path) {
     std::ifstream f(path, std::ios::binary | std::ios::ate);
@@ -36,35 +56,6 @@ void writeFloats(const std::string& path, const std::vector<float>& v) {
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(v.data()),
                                                 static_cast<std::streamsize>(v.size() * sizeof(float)));
 }
-
-// Names files per process and per test (CTest runs the tests of this file
-// side by side) and removes every file it named when the test ends.
-class OrbfxNet : public ::testing::Test {
-protected:
-    void TearDown() override {
-        for (const std::string& path : named_) std::remove(path.c_str());
-    }
-
-    std::string tempPath(const std::string& name) {
-        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        named_.push_back(::testing::TempDir() + "orbfx_net_" + std::to_string(getpid()) + "_" + test->name() + "_" +
-                         name);
-        return named_.back();
-    }
-
-    Result orbfx(const std::string& args) {
-        const std::string errFile = tempPath("stderr.txt");
-        const std::string cmd = std::string(ORBFX_BUILD_DIR) + "/orbfx " + args + " >/dev/null 2>" + errFile;
-        const int status = std::system(cmd.c_str());
-        std::ifstream f(errFile);
-        std::stringstream ss;
-        ss << f.rdbuf();
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ss.str()};
-    }
-
-private:
-    std::vector<std::string> named_;
-};
 
 TEST_F(OrbfxNet, BadArgumentsFailWithAMessage) {
     const std::string astronaut = std::string(ORBFX_SOURCE_DIR) + "/samples/astronaut.png";

@@ -62,9 +62,9 @@ struct FrameLoop : ::testing::Test {
         gLog.clear();
         FxPluginTestAccess::useClock(plugin, testClock);
         plugin.SetFloatParameter(fx::PluginPerson, 3.f);  // the look alone, unless a test says otherwise
-        ASSERT_TRUE(host.create(kSize, kSize, GL_RGBA8, false, false));
+        ASSERT_TRUE(host.create(kSize, kSize, GL_RGBA8, fx::Filter::Nearest, fx::Wrap::Clamp));
         const std::vector<uint8_t> grey = solid(kSize, kSize, 128, 128, 128);
-        ASSERT_TRUE(input.allocate(kSize, kSize, GL_RGBA8, true, false, grey.data()));
+        ASSERT_TRUE(input.allocate(kSize, kSize, GL_RGBA8, fx::Filter::Linear, fx::Wrap::Clamp, grey.data()));
         texture = {6, 3, kSize, 4, input.id};
         record = {1, inputs, host.fbo};
     }
@@ -216,7 +216,7 @@ TEST_F(FrameLoop, FrameInfoCarriesInputParametersAndBeat) {
 
     // The mask is a 1x1 white R8 texture.
     fx::Fbo probe;
-    ASSERT_TRUE(probe.create(1, 1, GL_RGBA8, false, false));
+    ASSERT_TRUE(probe.create(1, 1, GL_RGBA8, fx::Filter::Nearest, fx::Wrap::Clamp));
     probe.bind(0);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, f.maskTexture, 0);
     EXPECT_EQ(readRgba8(1, 1)[0], 255);

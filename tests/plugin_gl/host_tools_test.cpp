@@ -6,6 +6,7 @@
 #include "host/picture_io.h"
 #include "host/pixel_ops.h"
 #include "tests/plugin_gl/module_fixture.h"
+#include "tests/temp_folder.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -99,7 +100,7 @@ TEST(GlStateCheck, ReportsEachDifference) {
     glDeleteTextures(1, &tex);
 }
 
-std::string tempPath(const std::string& name) { return std::string(ORBFX_BUILD_DIR) + "/tests/host_tools_" + name; }
+std::string tempPath(const std::string& name) { return fx::test::programTempFolder().path(name); }
 const std::string kSample = std::string(ORBFX_SOURCE_DIR) + "/samples/astronaut.png";
 
 struct HostRun {

@@ -9,10 +9,11 @@
 #include <sys/wait.h>
 
 #include "host/video_io.h"
+#include "tests/temp_folder.h"
 
 namespace {
 
-std::string tempPath(const std::string& name) { return std::string(ORBFX_BUILD_DIR) + "/tests/video_" + name; }
+std::string tempPath(const std::string& name) { return fx::test::programTempFolder().path(name); }
 
 int shell(const std::string& command) { return WEXITSTATUS(std::system(command.c_str())); }
 

@@ -1,5 +1,6 @@
 #include "render/fbo.h"
 #include "render/gl_state.h"
+#include "render/pixel_alignment.h"
 #include "render/program.h"
 #include "render/shader_texts.h"
 #include "render/texture.h"
@@ -23,7 +24,7 @@ TEST(Texture, SizesBelowOneBecomeOneTexel) {
     ASSERT_GL_CONTEXT();
     for (auto [w, h] : {std::pair{0, 5}, std::pair{-3, 0}, std::pair{4, -1}}) {
         fx::Texture t;
-        ASSERT_TRUE(t.allocate(w, h, GL_R8, true, false));
+        ASSERT_TRUE(t.allocate(w, h, GL_R8, fx::Filter::Linear, fx::Wrap::Clamp));
         EXPECT_EQ(t.width, std::max(w, 1));
         EXPECT_EQ(t.height, std::max(h, 1));
         EXPECT_EQ(textureLevelInt(t.id, GL_TEXTURE_WIDTH), t.width);
@@ -37,10 +38,10 @@ TEST(Texture, UploadsTightRowsAndReleasesTwiceSafely) {
     // 3-byte rows would be misread with the default unpack alignment of 4.
     const uint8_t mask[6] = {10, 20, 30, 40, 50, 60};
     fx::Texture r8;
-    ASSERT_TRUE(r8.allocate(3, 2, GL_R8, false, false, mask));
+    ASSERT_TRUE(r8.allocate(3, 2, GL_R8, fx::Filter::Nearest, fx::Wrap::Clamp, mask));
     const uint8_t rgba[8] = {1, 2, 3, 4, 250, 251, 252, 253};
     fx::Texture rgba8;
-    ASSERT_TRUE(rgba8.allocate(2, 1, GL_RGBA8, false, true, rgba));
+    ASSERT_TRUE(rgba8.allocate(2, 1, GL_RGBA8, fx::Filter::Nearest, fx::Wrap::Repeat, rgba));
     EXPECT_EQ(rgba8.internalFormat, uint32_t(GL_RGBA8));
 
     GLint unpack = 0;
@@ -70,6 +71,27 @@ TEST(Texture, UploadsTightRowsAndReleasesTwiceSafely) {
 
 // Two texels in the pixel format and type each internal format uploads from;
 // a wrong pairing reads the data as something else.
+// A host may keep its own alignment: every transfer of ours puts it back.
+TEST(PixelAlignment, SetsTheValueForItsScopeAndPutsTheHostsBack) {
+    ASSERT_GL_CONTEXT();
+    auto integer = [](GLenum what) { GLint v = -1; glGetIntegerv(what, &v); return v; };
+    for (GLenum which : {GL_PACK_ALIGNMENT, GL_UNPACK_ALIGNMENT}) {
+        glPixelStorei(which, 8);
+        {
+            const fx::PixelAlignment tight(which, 1);
+            EXPECT_EQ(integer(which), 1) << std::hex << which;
+        }
+        EXPECT_EQ(integer(which), 8) << std::hex << which;
+    }
+    const uint8_t odd[3] = {1, 2, 3};
+    fx::Texture t;
+    EXPECT_TRUE(t.allocate(3, 1, GL_R8, fx::Filter::Nearest, fx::Wrap::Clamp, odd));
+    EXPECT_EQ(integer(GL_UNPACK_ALIGNMENT), 8);
+    t.release();
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+}
+
 TEST(Texture, UploadsInTheFormatOfItsInternalFormatUnlessOverridden) {
     ASSERT_GL_CONTEXT();
     const uint8_t bytes[8] = {51, 102, 153, 204, 0, 255, 102, 51};
@@ -95,7 +117,8 @@ TEST(Texture, UploadsInTheFormatOfItsInternalFormatUnlessOverridden) {
     };
     for (const Case& c : cases) {
         fx::Texture t;
-        EXPECT_TRUE(t.allocate(2, 1, c.internalFormat, false, false, c.data, c.formatOverride, c.typeOverride))
+        EXPECT_TRUE(t.allocate(2, 1, c.internalFormat, fx::Filter::Nearest, fx::Wrap::Clamp, c.data,
+                               c.formatOverride, c.typeOverride))
             << c.what;
         EXPECT_EQ(t.internalFormat, uint32_t(c.internalFormat)) << c.what;
         std::vector<float> got(8);
@@ -110,11 +133,11 @@ TEST(Texture, UploadsInTheFormatOfItsInternalFormatUnlessOverridden) {
 TEST(Fbo, NewTargetIsTransparentBlackAndRestoresBinding) {
     ASSERT_GL_CONTEXT();
     fx::Fbo outer, target;
-    ASSERT_TRUE(outer.create(2, 2, GL_RGBA8, true, false));
+    ASSERT_TRUE(outer.create(2, 2, GL_RGBA8, fx::Filter::Linear, fx::Wrap::Clamp));
     outer.bind(0);
     glClearColor(1, 1, 1, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    ASSERT_TRUE(target.create(5, 3, GL_RGBA8, true, false));
+    ASSERT_TRUE(target.create(5, 3, GL_RGBA8, fx::Filter::Linear, fx::Wrap::Clamp));
     GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     EXPECT_EQ(GLuint(bound), outer.fbo);
@@ -128,16 +151,16 @@ TEST(Fbo, NewTargetIsTransparentBlackAndRestoresBinding) {
 TEST(Fbo, EnsureRebuildsOnlyForSizeOrFormat) {
     ASSERT_GL_CONTEXT();
     fx::Fbo t;
-    ASSERT_TRUE(t.ensure(0, -2, GL_R8, true, false));
+    ASSERT_TRUE(t.ensure(0, -2, GL_R8, fx::Filter::Linear, fx::Wrap::Clamp));
     EXPECT_EQ(t.colour.width, 1);
     EXPECT_EQ(t.colour.height, 1);
-    ASSERT_TRUE(t.ensure(8, 4, GL_R8, true, false));
+    ASSERT_TRUE(t.ensure(8, 4, GL_R8, fx::Filter::Linear, fx::Wrap::Clamp));
     const GLuint fbo = t.fbo, tex = t.colour.id;
     // Filter and wrap are not compared.
-    ASSERT_TRUE(t.ensure(8, 4, GL_R8, false, true));
+    ASSERT_TRUE(t.ensure(8, 4, GL_R8, fx::Filter::Nearest, fx::Wrap::Repeat));
     EXPECT_EQ(t.fbo, fbo);
     EXPECT_EQ(t.colour.id, tex);
-    ASSERT_TRUE(t.ensure(8, 4, GL_RGBA8, true, false));
+    ASSERT_TRUE(t.ensure(8, 4, GL_RGBA8, fx::Filter::Linear, fx::Wrap::Clamp));
     EXPECT_EQ(t.colour.internalFormat, uint32_t(GL_RGBA8));
     EXPECT_EQ(textureLevelInt(t.colour.id, GL_TEXTURE_INTERNAL_FORMAT), GL_RGBA8);
     t.release();
@@ -149,7 +172,7 @@ TEST(Fbo, EnsureRebuildsOnlyForSizeOrFormat) {
 TEST(Fbo, EmptyTargetBindsFallback) {
     ASSERT_GL_CONTEXT();
     fx::Fbo host, empty;
-    ASSERT_TRUE(host.create(1, 1, GL_RGBA8, true, false));
+    ASSERT_TRUE(host.create(1, 1, GL_RGBA8, fx::Filter::Linear, fx::Wrap::Clamp));
     empty.bind(host.fbo);
     GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
@@ -163,7 +186,7 @@ TEST(Fbo, IncompleteTargetIsLoggedAndLeftEmpty) {
     fx::test::takeLog();
     fx::Fbo t;
     // Shared-exponent colour can be sampled but not rendered to.
-    EXPECT_FALSE(t.create(6, 2, GL_RGB9_E5, true, false));
+    EXPECT_FALSE(t.create(6, 2, GL_RGB9_E5, fx::Filter::Linear, fx::Wrap::Clamp));
     EXPECT_EQ(t.fbo, 0u);
     EXPECT_EQ(t.colour.id, 0u);
     const auto log = fx::test::takeLog();
@@ -185,7 +208,7 @@ TEST(Triangle, CoversTheViewportWithUvFromLowerLeft) {
         "\nin vec2 vUV;\nout vec4 fragColor;\nvoid main() { fragColor = vec4( vUV, 0.0, 1.0 ); }\n");
     ASSERT_TRUE(p.build(fx::kFullscreenVertexShader, fs.c_str(), "uv"));
     fx::Fbo t;
-    ASSERT_TRUE(t.create(4, 2, GL_RGBA32F, false, false));
+    ASSERT_TRUE(t.create(4, 2, GL_RGBA32F, fx::Filter::Nearest, fx::Wrap::Clamp));
     t.bind(0);
     glViewport(0, 0, 4, 2);
     glUseProgram(p.id);
@@ -210,7 +233,7 @@ TEST(Triangle, CoversTheViewportWithUvFromLowerLeft) {
 TEST(GlState, ResetRestoresHostDefaults) {
     ASSERT_GL_CONTEXT();
     fx::Texture tex;
-    ASSERT_TRUE(tex.allocate(1, 1, GL_R8, true, false));
+    ASSERT_TRUE(tex.allocate(1, 1, GL_R8, fx::Filter::Linear, fx::Wrap::Clamp));
     GLuint buffers[3], vao = 0;
     glGenBuffers(3, buffers);
     glGenVertexArrays(1, &vao);

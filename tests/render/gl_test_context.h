@@ -3,6 +3,7 @@
 #pragma once
 #include "ffgl/glew_init.h"
 #include "host/gl_context.h"
+#include "render/pixel_alignment.h"
 
 #include <GL/glew.h>
 
@@ -27,9 +28,8 @@ inline std::string glContextProblem() {
 // Pixels of the framebuffer bound now, bottom row first.
 inline std::vector<uint8_t> readRgba8(int width, int height) {
     std::vector<uint8_t> pixels(size_t(width) * height * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    const PixelAlignment pack(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
     return pixels;
 }
 

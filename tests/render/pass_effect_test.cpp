@@ -46,11 +46,11 @@ struct PassFixture : ::testing::Test {
     void SetUp() override {
         ASSERT_GL_CONTEXT();
         fx::test::takeLog();
-        ASSERT_TRUE(target.create(48, 1, GL_RGBA32F, false, false));
+        ASSERT_TRUE(target.create(48, 1, GL_RGBA32F, fx::Filter::Nearest, fx::Wrap::Clamp));
         const uint8_t grey[4] = {64, 128, 192, 255};
-        ASSERT_TRUE(input.allocate(1, 1, GL_RGBA8, false, false, grey));
+        ASSERT_TRUE(input.allocate(1, 1, GL_RGBA8, fx::Filter::Nearest, fx::Wrap::Clamp, grey));
         const uint8_t half = 128;
-        ASSERT_TRUE(mask.allocate(1, 1, GL_R8, false, false, &half));
+        ASSERT_TRUE(mask.allocate(1, 1, GL_R8, fx::Filter::Nearest, fx::Wrap::Clamp, &half));
         for (int i = 0; i < 11; ++i) params[i] = 0.05f * float(i + 1);
         f.width = 48;
         f.height = 1;

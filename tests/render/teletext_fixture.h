@@ -22,7 +22,7 @@ struct TeletextFixture : ::testing::Test {
         ASSERT_GL_CONTEXT();
         look.reset(createTeletext());
         ASSERT_TRUE(look->initGL());
-        ASSERT_TRUE(target.create(W, H, GL_RGBA8, false, false));
+        ASSERT_TRUE(target.create(W, H, GL_RGBA8, fx::Filter::Nearest, fx::Wrap::Clamp));
         for (int i = 0; i < kTeletextParamCount; ++i) params[i] = kTeletextParams[i].defaultValue;
         params[TeletextSteady] = kTeletextLaterParams[0].defaultValue;
         f.width = W;

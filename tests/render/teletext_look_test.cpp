@@ -33,7 +33,7 @@ struct TeletextLook : fx::test::TeletextFixture<kW, kH> {
         TeletextFixture::SetUp();
         if (HasFatalFailure()) return;
         const uint8_t white = 255;
-        ASSERT_TRUE(mask.allocate(1, 1, GL_R8, true, false, &white));
+        ASSERT_TRUE(mask.allocate(1, 1, GL_R8, fx::Filter::Linear, fx::Wrap::Clamp, &white));
         params[fx::TeletextColumns] = kColumns;
         params[fx::TeletextScanlines] = 0.f;  // no scan stripes: every pixel of a cell is one tone
         f.maskTexture = mask.id;
@@ -51,7 +51,8 @@ struct TeletextLook : fx::test::TeletextFixture<kW, kH> {
                 else
                     p[1] = 0;
             }
-        ASSERT_TRUE(input.allocate(hardwareWidth, kH, GL_RGBA8, true, false, px.data()));
+        ASSERT_TRUE(
+            input.allocate(hardwareWidth, kH, GL_RGBA8, fx::Filter::Linear, fx::Wrap::Clamp, px.data()));
         f.inputTexture = input.id;
         f.uvMax[0] = float(kW) / float(hardwareWidth);
     }
@@ -156,12 +157,12 @@ TEST(TeletextColumns, AtOneGive240CellsAcrossTheShorterSide) {
     ASSERT_TRUE(look->initGL());
     fx::Fbo target;
     fx::Texture input, mask;
-    ASSERT_TRUE(target.create(w, h, GL_RGBA8, false, false));
+    ASSERT_TRUE(target.create(w, h, GL_RGBA8, fx::Filter::Nearest, fx::Wrap::Clamp));
     const uint8_t white = 255;
-    ASSERT_TRUE(mask.allocate(1, 1, GL_R8, true, false, &white));
+    ASSERT_TRUE(mask.allocate(1, 1, GL_R8, fx::Filter::Linear, fx::Wrap::Clamp, &white));
     std::vector<uint8_t> px(size_t(w) * h * 4, 255);
     for (size_t i = 0; i < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = (i / 4 % w) / 2 % 2 ? 40 : 220;
-    ASSERT_TRUE(input.allocate(w, h, GL_RGBA8, true, false, px.data()));
+    ASSERT_TRUE(input.allocate(w, h, GL_RGBA8, fx::Filter::Linear, fx::Wrap::Clamp, px.data()));
     float params[fx::kTeletextValueCount] = {};
     for (int i = 0; i < fx::kTeletextParamCount; ++i) params[i] = fx::kTeletextParams[i].defaultValue;
     params[0] = 1.f;

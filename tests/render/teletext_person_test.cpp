@@ -24,10 +24,10 @@ struct TeletextPerson : fx::test::TeletextFixture<kW, kH> {
         if (HasFatalFailure()) return;
         std::vector<uint8_t> grey(kW * kH * 4, 128);
         for (size_t i = 3; i < grey.size(); i += 4) grey[i] = 255;
-        ASSERT_TRUE(input.allocate(kW, kH, GL_RGBA8, false, false, grey.data()));
+        ASSERT_TRUE(input.allocate(kW, kH, GL_RGBA8, fx::Filter::Nearest, fx::Wrap::Clamp, grey.data()));
         // Room on the left half, person on the right.
         const uint8_t halves[2] = {0, 255};
-        ASSERT_TRUE(mask.allocate(2, 1, GL_R8, false, false, halves));
+        ASSERT_TRUE(mask.allocate(2, 1, GL_R8, fx::Filter::Nearest, fx::Wrap::Clamp, halves));
         f.inputTexture = input.id;
         f.maskTexture = mask.id;
     }
@@ -55,7 +55,7 @@ TEST_F(TeletextPerson, PersonStaysYellowWhileTheRoomTurnsCyan) {
 TEST_F(TeletextPerson, PersonLumaIsStretchedOverThePersonsOwnRange) {
     std::vector<uint8_t> grey(kW * kH * 4, 60);
     for (size_t i = 3; i < grey.size(); i += 4) grey[i] = 255;
-    ASSERT_TRUE(input.allocate(kW, kH, GL_RGBA8, false, false, grey.data()));
+    ASSERT_TRUE(input.allocate(kW, kH, GL_RGBA8, fx::Filter::Nearest, fx::Wrap::Clamp, grey.data()));
     f.inputTexture = input.id;
     f.personActive = true;
     struct Case {
@@ -92,11 +92,11 @@ TEST_F(TeletextPerson, GridMaskDrawsAsTheWholeFrameMask) {
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x)
             for (int c = 0; c < 3; ++c) picture[(y * kW + x) * 4 + c] = uint8_t((x * 4 + y * 7 + c * 50) % 256);
-    ASSERT_TRUE(input.allocate(kW, kH, GL_RGBA8, false, false, picture.data()));
+    ASSERT_TRUE(input.allocate(kW, kH, GL_RGBA8, fx::Filter::Nearest, fx::Wrap::Clamp, picture.data()));
     f.inputTexture = input.id;
     const uint8_t corners[2][2] = {{0, 255}, {255, 60}};  // bottom row first
     fx::Texture ramp;  // filtered linearly, as the plugin's mask is
-    ASSERT_TRUE(ramp.allocate(2, 2, GL_R8, true, false, &corners[0][0]));
+    ASSERT_TRUE(ramp.allocate(2, 2, GL_R8, fx::Filter::Linear, fx::Wrap::Clamp, &corners[0][0]));
     f.maskTexture = ramp.id;
     f.personActive = true;
     params[fx::TeletextColumns] = 0.f;  // cells of 0.8 pixels: the grid's rounding shows
@@ -116,7 +116,8 @@ TEST_F(TeletextPerson, GridMaskDrawsAsTheWholeFrameMask) {
             points[size_t(j) * grid.width + i] = uint8_t(std::lround(m));
         }
     fx::Texture onGrid;
-    ASSERT_TRUE(onGrid.allocate(grid.width, grid.height, GL_R8, false, false, points.data()));
+    ASSERT_TRUE(
+        onGrid.allocate(grid.width, grid.height, GL_R8, fx::Filter::Nearest, fx::Wrap::Clamp, points.data()));
     f.maskTexture = onGrid.id;
     f.maskOnGrid = true;
     const std::vector<uint8_t> cells = draw();

@@ -20,7 +20,7 @@ struct TeletextSteady : fx::test::TeletextFixture<kW, kH> {
         TeletextFixture::SetUp();
         if (HasFatalFailure()) return;
         const uint8_t white = 255;
-        ASSERT_TRUE(mask.allocate(1, 1, GL_R8, true, false, &white));
+        ASSERT_TRUE(mask.allocate(1, 1, GL_R8, fx::Filter::Linear, fx::Wrap::Clamp, &white));
         f.maskTexture = mask.id;
         params[fx::TeletextColumns] = 0.f;
         params[fx::TeletextScanlines] = 0.f;
@@ -37,7 +37,7 @@ struct TeletextSteady : fx::test::TeletextFixture<kW, kH> {
                 p[0] = p[1] = p[2] = std::fabs(cx) < 1.f && std::fabs(cy) < 1.f ? centre : rest;
             }
         input.release();
-        ASSERT_TRUE(input.allocate(kW, kH, GL_RGBA8, true, false, px.data()));
+        ASSERT_TRUE(input.allocate(kW, kH, GL_RGBA8, fx::Filter::Linear, fx::Wrap::Clamp, px.data()));
         f.inputTexture = input.id;
     }
     // The red channel at the centre of cell (4, 4), as drawn.
@@ -109,7 +109,7 @@ TEST_F(TeletextSteady, PanOverAGradientTrailsByAtMostOneFrame) {
         for (size_t i = 0; i < ramp.size(); i += 4)
             ramp[i] = ramp[i + 1] = ramp[i + 2] = uint8_t(51 + (int(i / 4 % kW) + 5 * frame) % kW * 102 / kW);
         input.release();
-        ASSERT_TRUE(input.allocate(kW, kH, GL_RGBA8, true, false, ramp.data()));
+        ASSERT_TRUE(input.allocate(kW, kH, GL_RGBA8, fx::Filter::Linear, fx::Wrap::Clamp, ramp.data()));
         f.inputTexture = input.id;
         const std::vector<int> steady = cellTones(draw());
         std::swap(look, plain);
@@ -157,13 +157,13 @@ TEST_F(TeletextSteady, StartsOverWhenTheGridChangesOrTheLookIsInitialisedAgain) 
 TEST_F(TeletextSteady, StillInputFollowsTheLookWithoutIt) {
     std::vector<uint8_t> ramp(size_t(kW) * kH * 4, 255);
     for (size_t i = 0; i < ramp.size(); i += 4) ramp[i] = ramp[i + 1] = ramp[i + 2] = uint8_t(i / 4 % kW * 255 / kW);
-    ASSERT_TRUE(input.allocate(kW, kH, GL_RGBA8, true, false, ramp.data()));
+    ASSERT_TRUE(input.allocate(kW, kH, GL_RGBA8, fx::Filter::Linear, fx::Wrap::Clamp, ramp.data()));
     f.inputTexture = input.id;
     f.personActive = true;
     params[fx::TeletextSteady] = 1.f;
     for (uint8_t m : {0, 90, 180, 255}) {
         mask.release();
-        ASSERT_TRUE(mask.allocate(1, 1, GL_R8, true, false, &m));
+        ASSERT_TRUE(mask.allocate(1, 1, GL_R8, fx::Filter::Linear, fx::Wrap::Clamp, &m));
         f.maskTexture = mask.id;
         const std::vector<uint8_t> steady = draw();
         look->deInitGL();

@@ -23,7 +23,7 @@ void resetChannel(HostLogFunction host) {
 
 void fromWorker(int count, const char* prefix) {
     std::thread worker([&] {
-        for (int i = 0; i < count; ++i) logMessage("%s %d", prefix, i);
+        for (int i = 0; i < count; ++i) fx::logMessage("%s %d", prefix, i);
     });
     worker.join();
 }
@@ -42,16 +42,16 @@ TEST(LogChannel, WorkerMessagesWaitForTheFlushAndAreCappedAt32) {
 TEST(LogChannel, RenderThreadMessagesGoStraightThroughCutTo2047) {
     resetChannel(capture);
     const std::string longText(3000, 'a');
-    logMessage("%s", longText.c_str());
+    fx::logMessage("%s", longText.c_str());
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0], std::string(2047, 'a'));
-    logMessage("shader '%s' (%s) failed: %s", "copy", "fs", "0:1 error");
+    fx::logMessage("shader '%s' (%s) failed: %s", "copy", "fs", "0:1 error");
     EXPECT_EQ(received.back(), "shader 'copy' (fs) failed: 0:1 error");
 }
 
 TEST(LogChannel, BeforeTheHostCallback) {
     resetChannel(nullptr);
-    logMessage("lost on the render thread");
+    fx::logMessage("lost on the render thread");
     fromWorker(1, "queued");
     SetLogCallback(capture);
     EXPECT_TRUE(received.empty());
@@ -69,7 +69,7 @@ TEST(LogChannel, ManyWorkersAtOnceKeepOrderWithoutDuplicates) {
     std::vector<std::thread> workers;
     for (int t = 0; t < kWorkers; ++t)
         workers.emplace_back([t, &running] {
-            for (int i = 0; i < kEach; ++i) logMessage("w%d %d", t, i);
+            for (int i = 0; i < kEach; ++i) fx::logMessage("w%d %d", t, i);
             --running;
         });
     while (running > 0) flushLog();
