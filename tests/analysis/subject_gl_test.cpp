@@ -470,8 +470,8 @@ TEST_F(SubjectGl, FaceCropFollowsTheFirstPersonAndTravelsWithItsRegion) {
 }
 
 // Captures at time t, hands the frame over and takes the worker's result, as
-// three frames do on a host, then draws one frame once the mask has eased in;
-// the fake's frame count reaches n.
+// three frames do on a host, then draws one frame once the mask has eased in
+// and waits for the worker; the fake's frame count reaches n.
 void analyseOnce(fx::Subject& s, FakeAnalysis& fake, const Input& in, double t, size_t n,
                  bool wantFace = false) {
     frame(s, in, fx::PersonAi, t, wantFace);
@@ -481,6 +481,8 @@ void analyseOnce(fx::Subject& s, FakeAnalysis& fake, const Input& in, double t, 
     ASSERT_TRUE(waitIdle(s));
     frame(s, in, fx::PersonAi, t + 0.02, wantFace);
     frame(s, in, fx::PersonAi, t + 0.02 + fx::kMaskEaseSeconds, wantFace);
+    // That frame may have handed another capture over: the fake is read once it is done.
+    ASSERT_TRUE(waitIdle(s));
 }
 
 int softTexels(const std::vector<uint8_t>& mask) {
