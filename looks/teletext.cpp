@@ -37,10 +37,9 @@ private:
         const float steady = f.paramCount > TeletextSteady ? f.params[TeletextSteady] : 0.f;
         cellsReady = cells.draw(f, paramCount, steady);
     }
-    void setLookUniforms(const FrameInfo& f, Program& p) override {
+    void setLookUniforms(const FrameInfo&, Program& p) override {
         p.setTexture("uCells", 2, cellsReady ? cells.texture() : 0);
         p.set("uCellsReady", cellsReady ? 1.f : 0.f);
-        p.set("uMaskOnGrid", f.maskOnGrid ? 1.f : 0.f);
     }
 
     TeletextCells cells;

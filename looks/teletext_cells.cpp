@@ -57,7 +57,6 @@ bool TeletextCells::draw(const FrameInfo& f, int32_t paramCount, float steady) {
     program.set("uSteady", hold);
     program.set("uSteadyMean", hold * kSteadyMeanShare);
     program.set("uSteadyDrift", hold * kSteadyDriftShare);
-    program.set("uMaskOnGrid", f.maskOnGrid ? 1.f : 0.f);
     drawTriangle(triangle);
     return true;
 }

@@ -45,6 +45,8 @@ void setFrameUniforms(Program& program, const FrameInfo& f, int32_t paramCount) 
     const SubjectInfo& s = *f.subject;
     program.setTexture("uIn", 0, f.inputTexture);
     program.setTexture("uMask", 1, f.maskTexture);
+    // Declared by a look that names a mask grid (Effect::maskGrid).
+    program.set("uMaskOnGrid", f.maskOnGrid ? 1.f : 0.f);
     program.set("uMax", f.uvMax[0], f.uvMax[1]);
     program.set("uRes", float(f.width), float(f.height));
     program.set("uTime", float(f.time));
