@@ -53,26 +53,52 @@ namespace fx {
 
 // One texel per cell, row 0 the top row: the colour the cell shows, read at
 // its centre, and in alpha 1 + the luma of the whole cell's mean (3 + when
-// last frame showed the held colour against another tone). Partial cells at
-// the right edge centre outside the frame: their colour is read half a texel
-// inside, since the frame's edge is the seam to a padded texture's spare
-// texels. With "Steady" a cell keeps the colour it holds while the new one
-// stays within uSteady of it in every channel and the cell's mean luma within
-// uSteadyMean of its value when the colour was taken: noise at the centre
-// pixel is held, while motion, which moves the mean, lets it through. Against
-// another tone the hold lasts one frame; a second only while the mean has not
-// moved by uSteadyDrift the way the centre did, since a slow pan over a
-// gradient moves both alike and would otherwise leave old colours behind.
+// last frame showed the held colour against another tone); beside it the
+// luma at the centre as read this frame and the tone the cell shows. Partial cells at the right edge
+// centre outside the frame: their colour is read half a texel inside, since
+// the frame's edge is the seam to a padded texture's spare texels. With
+// "Steady" a cell keeps the colour it holds while the new one stays within
+// uSteady of it in every channel and the cell's mean luma within uSteadyMean
+// of its value when the colour was taken: noise at the centre pixel is held,
+// while motion, which moves the mean, lets it through. Against another tone
+// the hold lasts one frame, and only if the held colour still has the tone
+// the cell showed (the person mask and its levels move the tones too); a
+// second frame only while the picture is still around
+// the cell: the mean has not moved by uSteadyDrift the way the centre did (a
+// pan over a gradient moves both alike), and the centres of a wide ring of
+// cells have changed since last frame by less than uSteadyMotion on average
+// (camera noise averages out over them, while a pan over fine texture near
+// a cut, which barely moves this cell's mean, moves its neighbours').
 // A still input reads the same colour every frame and so looks exactly as
 // without it.
 const char kTeletextCellBody[] =
     "\n"
     "uniform sampler2D uCells;\n"
+    "uniform sampler2D uSeen;\n"
     "uniform float uSteady;\n"
     "uniform float uSteadyMean;\n"
     "uniform float uSteadyDrift;\n"
+    "uniform float uSteadyMotion;\n"
+    "layout( location = 1 ) out vec2 seen;\n"
     TELETEXT_CELL_SIZE
     TELETEXT_TONE
+    "vec3 ttCentre( vec2 cell, vec2 cs, vec2 edge )\n"
+    "{\n"
+    "\tvec2 cc = ( cell + 0.5 ) * cs;\n"
+    "\treturn srcRGB( clamp( vec2( cc.x / uRes.x, ( uRes.y - cc.y ) / uRes.y ), edge, 1.0 - edge ) );\n"
+    "}\n"
+    "float ttMotion( ivec2 cell, vec2 cs, vec2 edge )\n"
+    "{\n"
+    "\tivec2 last = textureSize( uSeen, 0 ) - 1;\n"
+    "\tfloat sum = 0.0;\n"
+    "\tfor ( int j = -2; j <= 2; ++j )\n"
+    "\t\tfor ( int i = -2; i <= 2; ++i )\n"
+    "\t\t{\n"
+    "\t\t\tivec2 n = clamp( cell + 3 * ivec2( i, j ), ivec2( 0 ), last );\n"
+    "\t\t\tsum += abs( fxLuma( ttCentre( vec2( n ), cs, edge ) ) - texelFetch( uSeen, n, 0 ).r );\n"
+    "\t\t}\n"
+    "\treturn sum / 25.0;\n"
+    "}\n"
     "void main()\n"
     "{\n"
     "\tvec2 cs = ttCellSize();\n"
@@ -80,7 +106,7 @@ const char kTeletextCellBody[] =
     "\tvec2 cc = ( cell + 0.5 ) * cs;\n"
     "\tvec2 cuv = vec2( cc.x / uRes.x, ( uRes.y - cc.y ) / uRes.y );\n"
     "\tvec2 edge = 0.5 / ( vec2( textureSize( uIn, 0 ) ) * uMax );\n"
-    "\tvec3 c = srcRGB( clamp( cuv, edge, 1.0 - edge ) );\n"
+    "\tvec3 c = ttCentre( cell, cs, edge );\n"
     "\tvec3 sum = vec3( 0.0 );\n"
     "\tfor ( int j = 0; j < 4; ++j )\n"
     "\t\tfor ( int i = 0; i < 4; ++i )\n"
@@ -96,12 +122,18 @@ const char kTeletextCellBody[] =
     "\tbool quiet = held.a >= 0.5 && max( d.r, max( d.g, d.b ) ) < uSteady && abs( mean - heldMean ) < uSteadyMean;\n"
     "\tbool drifting = ( mean - heldMean ) * sign( fxLuma( c ) - fxLuma( held.rgb ) ) > uSteadyDrift;\n"
     "\tfloat m = ttPerson( cell, cuv );\n"
-    "\tif ( quiet && ttTone( held.rgb, m ) == ttTone( c, m ) )\n"
+    "\tint heldTone = ttTone( held.rgb, m ), tone = ttTone( c, m );\n"
+    "\tint shown = int( texelFetch( uSeen, ivec2( cell ), 0 ).g + 0.5 );\n"
+    "\tif ( quiet && heldTone == tone )\n"
     "\t\tfragColor = vec4( held.rgb, 1.0 + heldMean );\n"
-    "\telse if ( quiet && !( contested && drifting ) )\n"
+    "\telse if ( quiet && heldTone == shown && !( contested && ( drifting || ttMotion( ivec2( cell ), cs, edge ) > uSteadyMotion ) ) )\n"
+    "\t{\n"
     "\t\tfragColor = vec4( held.rgb, 3.0 + heldMean );\n"
+    "\t\ttone = heldTone;\n"
+    "\t}\n"
     "\telse\n"
     "\t\tfragColor = vec4( c, 1.0 + mean );\n"
+    "\tseen = vec2( fxLuma( c ), float( tone ) );\n"
     "}\n";
 
 // Without the cell pass (targets the driver refused) each pixel reads its

@@ -25,7 +25,35 @@ bool TeletextCells::initGL() {
 void TeletextCells::deInitGL() {
     program.release();
     deleteTriangle(triangle);
+    releaseTargets();
+}
+
+void TeletextCells::releaseTargets() {
     for (Fbo& t : targets) t.release();
+    for (Texture& t : seen) t.release();
+}
+
+bool TeletextCells::createTargets(int32_t across, int32_t down) {
+    for (int i = 0; i < 2; ++i) {
+        // New targets start transparent: no cell holds a colour.
+        if (!targets[i].create(across, down, GL_RGBA32F, Filter::Nearest, Wrap::Clamp)) return false;
+        if (!seen[i].allocate(across, down, GL_RG32F, Filter::Nearest, Wrap::Clamp)) return false;
+        GLint previous = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        glBindFramebuffer(GL_FRAMEBUFFER, targets[i].fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, seen[i].id, 0);
+        // The draw buffers belong to this framebuffer, not to the host's.
+        const GLenum buffers[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+        glDrawBuffers(2, buffers);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (complete) {
+            const GLfloat zero[4] = {};
+            glClearBufferfv(GL_COLOR, 1, zero);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+        if (!complete) return false;
+    }
+    return true;
 }
 
 bool TeletextCells::draw(const FrameInfo& f, int32_t paramCount, float steady) {
@@ -41,12 +69,11 @@ bool TeletextCells::draw(const FrameInfo& f, int32_t paramCount, float steady) {
         gridColumns = columns;
         gridWidth = f.width;
         gridHeight = f.height;
-        // New targets start transparent: no cell holds a colour.
-        for (Fbo& t : targets) t.create(across, down, GL_RGBA32F, Filter::Nearest, Wrap::Clamp);
-    }
-    if (!targets[0].fbo || !targets[1].fbo) {
-        gridColumns = -1.f;
-        return false;
+        if (!createTargets(across, down)) {
+            releaseTargets();
+            gridColumns = -1.f;
+            return false;
+        }
     }
     targets[current].bind(f.hostFbo);
     glViewport(0, 0, across, down);
@@ -57,6 +84,8 @@ bool TeletextCells::draw(const FrameInfo& f, int32_t paramCount, float steady) {
     program.set("uSteady", hold);
     program.set("uSteadyMean", hold * kSteadyMeanShare);
     program.set("uSteadyDrift", hold * kSteadyDriftShare);
+    program.setTexture("uSeen", 3, seen[previous].id);
+    program.set("uSteadyMotion", hold * kSteadyMotionShare);
     drawTriangle(triangle);
     return true;
 }

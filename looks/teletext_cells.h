@@ -1,8 +1,9 @@
 // The teletext look's cell pass: one texel per cell holding the colour the
-// cell shows, kept on the GPU from frame to frame so that "Steady" can hold a
-// cell's colour against camera noise. Two targets take turns: the pass reads
-// last frame's cells and writes this frame's. They start over, empty, when the
-// grid changes or the look is initialised again.
+// cell shows, and one holding its centre's luma and the tone shown, kept on the GPU from
+// frame to frame so that "Steady" can hold a cell's colour against camera
+// noise. Two targets take turns: the pass reads last frame's cells and writes
+// this frame's. They start over, empty, when the grid changes or the look is
+// initialised again.
 #pragma once
 #include "render/fbo.h"
 #include "render/program.h"
@@ -15,12 +16,14 @@ struct FrameInfo;
 
 // The largest change per colour channel that "Steady" at 100 % holds; the
 // share of it the cell's mean luma may move before the colour is let through;
-// and the share it may move the centre's way before a colour held against
-// another tone for a frame is let through (docs/flicker.md: flicker on noisy
-// stills against colours left behind on a pan).
+// the share it may move the centre's way, and the share the centres around
+// the cell may change on average since last frame, before a colour held
+// against another tone for a frame is let through (docs/flicker.md: flicker
+// on noisy stills against colours left behind on a pan).
 constexpr float kSteadyMaxHold = 0.25f;
 constexpr float kSteadyMeanShare = 0.15f;
 constexpr float kSteadyDriftShare = 0.7f * kSteadyMeanShare;
+constexpr float kSteadyMotionShare = 0.2f;
 
 class TeletextCells {
 public:
@@ -35,9 +38,13 @@ public:
     uint32_t texture() const { return targets[current].colour.id; }
 
 private:
+    bool createTargets(int32_t across, int32_t down);
+    void releaseTargets();
+
     Program program;
     uint32_t triangle = 0;
     Fbo targets[2];
+    Texture seen[2];  // each target's second colour attachment
     int current = 0;
     int32_t largestSide = 0;  // GL_MAX_TEXTURE_SIZE
     // What the held cells were drawn for; another grid starts them over.

@@ -26,7 +26,7 @@ const char kShaderLibrary[] =
 const char kPassPreamble[] =
     "\n"
     "in vec2 vUV;\n"
-    "out vec4 fragColor;\n"
+    "layout( location = 0 ) out vec4 fragColor;\n"
     "uniform sampler2D uIn;\n"
     "uniform sampler2D uMask;\n"
     "uniform vec2 uMax;\n"

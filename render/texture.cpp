@@ -18,6 +18,7 @@ void uploadFormatFor(GLenum internalFormat, GLenum& format, GLenum& type) {
         case GL_R16F: format = GL_RED; type = GL_HALF_FLOAT; break;
         case GL_R32F: format = GL_RED; type = GL_FLOAT; break;
         case GL_RG16F: format = GL_RG; type = GL_HALF_FLOAT; break;
+        case GL_RG32F: format = GL_RG; type = GL_FLOAT; break;
         case GL_RGBA16F: format = GL_RGBA; type = GL_HALF_FLOAT; break;
         case GL_RGBA32F: format = GL_RGBA; type = GL_FLOAT; break;
         default: format = GL_RGBA; type = GL_UNSIGNED_BYTE; break;

@@ -39,7 +39,7 @@ TEST(ShaderTexts, ExactTexts) {
                  "vec3 fxUnpremul( vec4 c ) { return c.a > 0.0001 ? c.rgb / c.a : vec3( 0.0 ); }\n"
                  "float fxStripe( float coord, float period, float duty ) { return step( fract( coord / period ), duty ); }\n");
     EXPECT_STREQ(fx::kPassPreamble,
-                 "\nin vec2 vUV;\nout vec4 fragColor;\n"
+                 "\nin vec2 vUV;\nlayout( location = 0 ) out vec4 fragColor;\n"
                  "uniform sampler2D uIn;\nuniform sampler2D uMask;\nuniform vec2 uMax;\nuniform vec2 uRes;\n"
                  "uniform float uTime;\nuniform float uMix;\nuniform float uP[ 32 ];\n"
                  "uniform vec4 uBox; // person box x0 y0 x1 y1 (uv, y up)\n"

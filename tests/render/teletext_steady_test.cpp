@@ -26,15 +26,18 @@ struct TeletextSteady : fx::test::TeletextFixture<kW, kH> {
         params[fx::TeletextScanlines] = 0.f;
     }
     // Opaque grey, `centre` in the 2 x 2 pixels around each cell's centre
-    // (which the cell's colour reads) and `rest` elsewhere (which its mean reads).
-    void setGreys(uint8_t centre, uint8_t rest) {
+    // (which the cell's colour reads) and `rest` elsewhere (which its mean
+    // reads); cell (4, 4)'s centre `centre44` when given.
+    void setGreys(uint8_t centre, uint8_t rest, int centre44 = -1) {
         std::vector<uint8_t> px(size_t(kW) * kH * 4, 255);
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) {
                 const float tx = x + 0.5f, ty = kH - (y + 0.5f);  // from the top-left
                 const float cx = std::fmod(tx, kCellW) - kCellW / 2, cy = std::fmod(ty, kCellH) - kCellH / 2;
                 uint8_t* p = &px[(size_t(y) * kW + x) * 4];
-                p[0] = p[1] = p[2] = std::fabs(cx) < 1.f && std::fabs(cy) < 1.f ? centre : rest;
+                const bool atCentre = std::fabs(cx) < 1.f && std::fabs(cy) < 1.f;
+                const bool cell44 = int(tx / kCellW) == 4 && int(ty / kCellH) == 4;
+                p[0] = p[1] = p[2] = !atCentre ? rest : cell44 && centre44 >= 0 ? uint8_t(centre44) : centre;
             }
         input.release();
         ASSERT_TRUE(input.allocate(kW, kH, GL_RGBA8, fx::Filter::Linear, fx::Wrap::Clamp, px.data()));
@@ -75,6 +78,44 @@ TEST_F(TeletextSteady, HoldsNoiseAtTheCentreAndLetsRealChangesThrough) {
     draw();
     setGreys(kAbove, kMid);
     EXPECT_FALSE(isYellow(centreRed(draw())));
+}
+
+// Two frames running a cell's centre lies across the cut while its mean
+// stays: camera noise, or fine texture panning past. The second frame tells
+// them apart by the centres around the cell: still, the colour is held;
+// changed by far more than noise, it goes through.
+TEST_F(TeletextSteady, ASecondFrameAcrossTheCutIsHeldOnlyWhileTheCellsAroundAreStill) {
+    struct Case {
+        const char* around;
+        uint8_t first, second;  // the other cells' centres in the two frames
+        bool yellow;            // cell (4, 4) in the second frame
+    } cases[] = {
+        {"still", kMid, kMid, true},
+        {"moving", 160, 100, false},
+    };
+    for (const Case& c : cases) {
+        look->deInitGL();
+        ASSERT_TRUE(look->initGL());
+        setGreys(kMid, kMid);
+        ASSERT_TRUE(isYellow(centreRed(draw())));
+        setGreys(c.first, kMid, kAbove);
+        EXPECT_TRUE(isYellow(centreRed(draw()))) << c.around << ": the first frame across the cut is held";
+        setGreys(c.second, kMid, kAbove);
+        EXPECT_EQ(isYellow(centreRed(draw())), c.yellow) << c.around;
+    }
+}
+
+// The tones move under a held colour when a cut, the person mask or its
+// levels change: a held colour now of another tone than the cell showed is
+// dropped, not shown for a frame.
+TEST_F(TeletextSteady, AHeldColourTheTonesMoveAwayFromIsDropped) {
+    setGreys(kMid, kMid);
+    ASSERT_TRUE(isYellow(centreRed(draw())));
+    setGreys(124, kMid);  // noise within the hold, the same tone: 128 stays held
+    ASSERT_TRUE(isYellow(centreRed(draw())));
+    // Luma 0.502 (held) is now above the bright cut, 0.486 (read) below it.
+    params[fx::TeletextBrightCut] = 0.495f;
+    EXPECT_TRUE(isYellow(centreRed(draw())));
 }
 
 // The tone of every cell as drawn (readRgba8's rows run bottom up).
