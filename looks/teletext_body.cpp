@@ -105,7 +105,9 @@ const char kTeletextCellBody[] =
     "}\n";
 
 // Without the cell pass (targets the driver refused) each pixel reads its
-// cell's centre itself.
+// cell's centre itself. ttScan: vertical scan stripes, darkest at their
+// centres by 22 % x amount, every other pixel column up to 1280 rows and
+// wider on taller frames.
 const char kTeletextBody[] =
     "\n"
     "uniform sampler2D uCells;\n"
@@ -122,6 +124,12 @@ const char kTeletextBody[] =
     "\tif ( i == 6 ) return vec3( 0.145, 0.855, 0.855 );\n"
     "\tif ( i == 7 ) return vec3( 0.92, 0.92, 0.92 );\n"
     "\treturn vec3( 0.012, 0.008, 0.024 );\n"
+    "}\n"
+    "float ttScan( vec2 px, float amount )\n"
+    "{\n"
+    "\tfloat per = max( 2.0, uRes.y / 640.0 );\n"
+    "\tfloat s = 0.5 + 0.5 * cos( 6.2831853 * floor( px.x ) / per );\n"
+    "\treturn 1.0 - amount * 0.22 * s;\n"
     "}\n"
     "vec4 effect( vec2 uv )\n"
     "{\n"
@@ -144,7 +152,7 @@ const char kTeletextBody[] =
     "\t\tvec2 g = fract( tp / cs );\n"
     "\t\tif ( g.x > 0.78 || g.y > 0.8 ) col = tt( 0 );\n"
     "\t}\n"
-    "\tcol *= scanV( px, uP[ 7 ] );\n"
+    "\tcol *= ttScan( px, uP[ 7 ] );\n"
     "\treturn vec4( col * a, a );\n"
     "}\n";
 

@@ -30,13 +30,7 @@ const char kPassPreamble[] =
     "vec4 srcPM( vec2 uv ) { return texture( uIn, clamp( uv, vec2( 0.0 ), vec2( 1.0 ) ) * uMax ); }\n"
     "vec3 srcRGB( vec2 uv ) { vec4 c = srcPM( uv ); return c.a > 0.0001 ? c.rgb / c.a : vec3( 0.0 ); }\n"
     "float srcA( vec2 uv ) { return srcPM( uv ).a; }\n"
-    "float person( vec2 uv ) { return texture( uMask, clamp( uv, vec2( 0.0 ), vec2( 1.0 ) ) ).r; }\n"
-    "float scanV( vec2 px, float amount )\n"
-    "{\n"
-    "\tfloat per = max( 2.0, uRes.y / 640.0 );\n"
-    "\tfloat s = 0.5 + 0.5 * cos( 6.2831853 * floor( px.x ) / per );\n"
-    "\treturn 1.0 - amount * 0.22 * s;\n"
-    "}\n";
+    "float person( vec2 uv ) { return texture( uMask, clamp( uv, vec2( 0.0 ), vec2( 1.0 ) ) ).r; }\n";
 
 const char kPassMain[] =
     "\n"

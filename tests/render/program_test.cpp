@@ -33,7 +33,7 @@ TEST(Program, EveryLibraryFunctionCompiles) {
     const char* body =
         "\nvec4 effect( vec2 uv )\n{\n"
         "\tfloat v = fxHash12( uv ) + fxLuma( srcRGB( uv ) ) + autoLevel( uP[ 0 ], uPLum ) + srcA( uv );\n"
-        "\tv += person( uv ) + scanV( uv * uRes, uP[ 1 ] );\n"
+        "\tv += person( uv ) + uRes.x;\n"
         "\treturn vec4( v * uTime + uPerson );\n}\n";
     fx::Program p;
     EXPECT_TRUE(p.build(fx::kFullscreenVertexShader, fx::passFragmentSource(body).c_str(), "all"));
