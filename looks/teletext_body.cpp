@@ -7,7 +7,7 @@ namespace fx {
 #define TELETEXT_CELL_SIZE                                          \
     "vec2 ttCellSize()\n"                                            \
     "{\n"                                                            \
-    "\tfloat cols = mix( 40.0, 240.0, uP[ 0 ] );\n"                   \
+    "\tfloat cols = mix( 40.0, 240.0, pColumns );\n"                  \
     "\tfloat cw = min( uRes.x, uRes.y ) / cols;\n"                    \
     "\treturn vec2( cw, 1.08 * cw );\n"                               \
     "}\n"
@@ -27,11 +27,11 @@ namespace fx {
     "int ttTone( vec3 c, float m )\n"                                                           \
     "{\n"                                                                                       \
     "\tfloat l = fxLuma( c );\n"                                                                \
-    "\tif ( uPerson > 0.5 ) l = mix( l, 0.15 + 0.85 * autoLevel( l, uPLum ), m * uP[ 6 ] );\n"  \
-    "\tint palette = int( uP[ 1 ] + 0.5 );\n"                                                   \
-    "\tfloat bias = uPerson > 0.5 ? ( m - 0.5 ) * 2.0 * uP[ 6 ] * 0.22 : 0.0;\n"                \
-    "\tfloat lo = uP[ 2 ] * 0.8;\n"                                                             \
-    "\tfloat hi = clamp( uP[ 3 ] + bias, lo + 0.05, 1.0 );\n"                                   \
+    "\tif ( uPerson > 0.5 ) l = mix( l, 0.15 + 0.85 * autoLevel( l, uPLum ), m * pPersonBias );\n" \
+    "\tint palette = int( pColours + 0.5 );\n"                                                  \
+    "\tfloat bias = uPerson > 0.5 ? ( m - 0.5 ) * 2.0 * pPersonBias * 0.22 : 0.0;\n"            \
+    "\tfloat lo = pDarkCut * 0.8;\n"                                                            \
+    "\tfloat hi = clamp( pBrightCut + bias, lo + 0.05, 1.0 );\n"                                \
     "\tint idx;\n"                                                                              \
     "\tif ( palette == 1 )\n"                                                                   \
     "\t{\n"                                                                                     \
@@ -145,14 +145,14 @@ const char kTeletextBody[] =
     "\t                           : srcRGB( clamp( cuv, edge, 1.0 - edge ) );\n"
     "\tint idx = ttTone( c, ttPerson( cell, cuv ) );\n"
     "\tvec3 col = tt( idx );\n"
-    "\tif ( uP[ 5 ] > 0.0 && fxHash12( floor( cell / vec2( 4.0, 3.0 ) ) + 3.7 ) < uP[ 5 ] * 0.25 && fract( uTime ) > 0.5 )\n"
+    "\tif ( pFlash > 0.0 && fxHash12( floor( cell / vec2( 4.0, 3.0 ) ) + 3.7 ) < pFlash * 0.25 && fract( uTime ) > 0.5 )\n"
     "\t\tcol = tt( 0 );\n"
-    "\tif ( uP[ 4 ] > 0.5 )\n"
+    "\tif ( pSeparated > 0.5 )\n"
     "\t{\n"
     "\t\tvec2 g = fract( tp / cs );\n"
     "\t\tif ( g.x > 0.78 || g.y > 0.8 ) col = tt( 0 );\n"
     "\t}\n"
-    "\tcol *= ttScan( px, uP[ 7 ] );\n"
+    "\tcol *= ttScan( px, pScanlines );\n"
     "\treturn vec4( col * a, a );\n"
     "}\n";
 

@@ -1,5 +1,7 @@
 #include "looks/teletext.h"
 
+#include "looks/param_defines.h"
+
 namespace fx {
 
 const ParamDef kTeletextParams[kTeletextParamCount] = {
@@ -17,5 +19,10 @@ const ParamDef kTeletextParams[kTeletextParamCount] = {
 const ParamDef kTeletextLaterParams[kTeletextLaterParamCount] = {
     {"Steady", ParamFloat, 0.4f, "Look", nullptr, kPercentDisplay},
 };
+
+std::string teletextParamDefines() {
+    return paramDefines(kTeletextParams, kTeletextParamCount, TeletextColumns) +
+           paramDefines(kTeletextLaterParams, kTeletextLaterParamCount, TeletextSteady);
+}
 
 }  // namespace fx

@@ -52,7 +52,7 @@ void setFrameUniforms(Program& program, const FrameInfo& f, int32_t paramCount) 
     program.set("uTime", float(f.time));
     program.set("uMix", f.mix);
     float p[kMaxShaderParams] = {};
-    std::copy(f.params, f.params + std::clamp(paramCount, 0, kMaxShaderParams), p);
+    std::copy(f.params, f.params + std::clamp(std::min(paramCount, f.paramCount), 0, kMaxShaderParams), p);
     program.set(program.uniform("uP[0]") >= 0 ? "uP[0]" : "uP", p, kMaxShaderParams);
     program.set("uPerson", f.personActive ? 1.f : 0.f);
     program.set("uPLum", s.personLuma[0], s.personLuma[1], s.personLuma[2]);

@@ -56,7 +56,7 @@ std::string stageFragmentSource(const char* body) {
     return source;
 }
 
-std::string lookStageFragmentSource(const char* body) {
+std::string lookStageFragmentSource(const std::string& body) {
     std::string source = kVersionLine;
     source += kShaderLibrary;
     source += kPassPreamble;
@@ -64,7 +64,7 @@ std::string lookStageFragmentSource(const char* body) {
     return source;
 }
 
-std::string passFragmentSource(const char* body) {
+std::string passFragmentSource(const std::string& body) {
     std::string source = kVersionLine;
     source += kShaderLibrary;
     source += kPassPreamble;

@@ -59,6 +59,7 @@ struct PassFixture : ::testing::Test {
         f.subject = &subject;
         f.hostFbo = target.fbo;
         f.params = params;
+        f.paramCount = 11;
     }
     void TearDown() override {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -104,6 +105,16 @@ TEST_F(PassFixture, EveryFrameFieldReachesItsUniform) {
     expectNear(column(35), {128 / 255.f, 64 / 255.f, 128 / 255.f, 192 / 255.f}, "mask, input");
     EXPECT_EQ(look.preRenderCalls, 1);
     EXPECT_EQ(look.lookUniformCalls, 1);
+    look.deInitGL();
+}
+
+// A module whose rows end before the look's last ones: what it lacks reads 0.
+TEST_F(PassFixture, ValuesPastTheFramesOwnReadZero) {
+    ProbeLook look(kProbeBody);
+    ASSERT_TRUE(look.initGL());
+    f.paramCount = 5;
+    look.render(f);
+    for (int i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(column(i)[0], i < 5 ? params[i] : 0.f) << "uP[" << i << "]";
     look.deInitGL();
 }
 
