@@ -1,5 +1,5 @@
-// A look's shaders read its values by name, never by their place in uP: the
-// names follow the rows, so a row added or moved cannot leave a shader
+// A look's shaders read its values by name rather than by their place in uP:
+// the names follow the rows, so a row added or moved cannot leave a shader
 // reading another row's value.
 #pragma once
 #include "looks/look_desc.h"
