@@ -48,8 +48,8 @@ void HostedInstance::deinstantiate() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (fbo) glDeleteFramebuffers(1, &fbo);
     if (colour) glDeleteTextures(1, &colour);
-    if (inputTex) glDeleteTextures(1, &inputTex);
-    fbo = colour = inputTex = 0;
+    inputTex.release();
+    fbo = colour = 0;
     input = {};
 }
 
@@ -104,12 +104,10 @@ bool HostedInstance::setInput(int width, int height, const uint8_t* rgba, int ha
     flipRows(pixels, size_t(width) * 4);
 
     // A clip sends frames of one size: the texture and its padding are made once.
-    const bool sameSize = inputTex && input.Width == FFUInt32(width) && input.Height == FFUInt32(height) &&
+    const bool sameSize = inputTex.id && input.Width == FFUInt32(width) && input.Height == FFUInt32(height) &&
                           input.HardwareWidth == FFUInt32(hardwareWidth) &&
                           input.HardwareHeight == FFUInt32(hardwareHeight);
-    if (!inputTex) glGenTextures(1, &inputTex);
-    glBindTexture(GL_TEXTURE_2D, inputTex);
-    const PixelAlignment unpack(GL_UNPACK_ALIGNMENT, 1);
+    bool made = true;
     if (!sameSize) {
         std::vector<uint8_t> padding(size_t(hardwareWidth) * hardwareHeight * 4);
         for (size_t i = 0; i < padding.size(); i += 4) {
@@ -117,17 +115,16 @@ bool HostedInstance::setInput(int width, int height, const uint8_t* rgba, int ha
             padding[i + 2] = 255;
             padding[i + 3] = 255;
         }
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, hardwareWidth, hardwareHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     padding.data());
+        made = inputTex.allocate(hardwareWidth, hardwareHeight, GL_RGBA8, Filter::Linear, Wrap::Clamp, padding.data());
     }
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, inputTex.id);
+    {
+        const PixelAlignment unpack(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    }
     glBindTexture(GL_TEXTURE_2D, 0);
-    input = {FFUInt32(width), FFUInt32(height), FFUInt32(hardwareWidth), FFUInt32(hardwareHeight), inputTex};
-    return glGetError() == GL_NO_ERROR;
+    input = {FFUInt32(width), FFUInt32(height), FFUInt32(hardwareWidth), FFUInt32(hardwareHeight), inputTex.id};
+    return glGetError() == GL_NO_ERROR && made;
 }
 
 bool HostedInstance::processFrame() {

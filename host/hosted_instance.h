@@ -9,6 +9,7 @@
 
 #include "ffgl/ffgl.h"
 #include "host/ffgl_module.h"
+#include "render/texture.h"
 
 namespace fx {
 
@@ -57,14 +58,15 @@ public:
 
     void* handle() const { return instance; }
     uint32_t outputFramebuffer() const { return fbo; }
-    uint32_t inputTexture() const { return inputTex; }
+    uint32_t inputTexture() const { return inputTex.id; }
     int width() const { return outWidth; }
     int height() const { return outHeight; }
 
 private:
     const FfglModule& module;
     void* instance = nullptr;
-    uint32_t fbo = 0, colour = 0, inputTex = 0;
+    uint32_t fbo = 0, colour = 0;
+    Texture inputTex;
     int outWidth = 0, outHeight = 0;
     FFGLTextureStruct input = {};
     std::vector<std::string> differences;

@@ -1,11 +1,13 @@
 #pragma once
 #include "looks/look_desc.h"
 
+#include <string>
+
 namespace fx {
 
 constexpr char kTeletextName[] = "Orb FX Teletext";
 
-// The look's parameters: rows of kTeletextParams, elements of "uP" in its shader.
+// The look's parameters: rows of kTeletextParams and their places in FrameInfo::params.
 enum TeletextParam : int32_t {
     TeletextColumns,
     TeletextColours,
@@ -25,6 +27,10 @@ constexpr int32_t kTeletextLaterParamCount = 1;
 extern const ParamDef kTeletextLaterParams[kTeletextLaterParamCount];
 // How many values the look reads from FrameInfo::params, the plugin's own rows included.
 constexpr int32_t kTeletextValueCount = TeletextSteady + 1;
+
+// The "#define" lines that name every row of both tables in the look's
+// shaders (pColumns ... pScanlines, pSteady); they go before each body.
+std::string teletextParamDefines();
 
 // Makes the teletext look; no GL work.
 Effect* createTeletext();

@@ -7,7 +7,7 @@ namespace fx {
 #define TELETEXT_CELL_SIZE                                          \
     "vec2 ttCellSize()\n"                                            \
     "{\n"                                                            \
-    "\tfloat cols = mix( 40.0, 240.0, uP[ 0 ] );\n"                   \
+    "\tfloat cols = mix( 40.0, 240.0, pColumns );\n"                  \
     "\tfloat cw = min( uRes.x, uRes.y ) / cols;\n"                    \
     "\treturn vec2( cw, 1.08 * cw );\n"                               \
     "}\n"
@@ -27,11 +27,11 @@ namespace fx {
     "int ttTone( vec3 c, float m )\n"                                                           \
     "{\n"                                                                                       \
     "\tfloat l = fxLuma( c );\n"                                                                \
-    "\tif ( uPerson > 0.5 ) l = mix( l, 0.15 + 0.85 * autoLevel( l, uPLum ), m * uP[ 6 ] );\n"  \
-    "\tint palette = int( uP[ 1 ] + 0.5 );\n"                                                   \
-    "\tfloat bias = uPerson > 0.5 ? ( m - 0.5 ) * 2.0 * uP[ 6 ] * 0.22 : 0.0;\n"                \
-    "\tfloat lo = uP[ 2 ] * 0.8;\n"                                                             \
-    "\tfloat hi = clamp( uP[ 3 ] + bias, lo + 0.05, 1.0 );\n"                                   \
+    "\tif ( uPerson > 0.5 ) l = mix( l, 0.15 + 0.85 * autoLevel( l, uPLum ), m * pPersonBias );\n" \
+    "\tint palette = int( pColours + 0.5 );\n"                                                  \
+    "\tfloat bias = uPerson > 0.5 ? ( m - 0.5 ) * 2.0 * pPersonBias * 0.22 : 0.0;\n"            \
+    "\tfloat lo = pDarkCut * 0.8;\n"                                                            \
+    "\tfloat hi = clamp( pBrightCut + bias, lo + 0.05, 1.0 );\n"                                \
     "\tint idx;\n"                                                                              \
     "\tif ( palette == 1 )\n"                                                                   \
     "\t{\n"                                                                                     \
@@ -63,12 +63,12 @@ namespace fx {
 // while motion, which moves the mean, lets it through. Against another tone
 // the hold lasts one frame, and only if the held colour still has the tone
 // the cell showed (the person mask and its levels move the tones too); a
-// second frame only while the picture is still around
-// the cell: the mean has not moved by uSteadyDrift the way the centre did (a
-// pan over a gradient moves both alike), and the centres of a wide ring of
-// cells have changed since last frame by less than uSteadyMotion on average
-// (camera noise averages out over them, while a pan over fine texture near
-// a cut, which barely moves this cell's mean, moves its neighbours').
+// second frame only while the picture around the cell is still: the mean
+// has not moved by uSteadyDrift the way the centre did (a pan over a
+// gradient moves both alike), and the centres of 25 cells around have
+// changed since last frame by less than uSteadyMotion on average (camera
+// noise averages out over them, while a pan over fine texture near a cut,
+// which barely moves this cell's mean, moves its neighbours').
 // A still input reads the same colour every frame and so looks exactly as
 // without it.
 const char kTeletextCellBody[] =
@@ -137,7 +137,9 @@ const char kTeletextCellBody[] =
     "}\n";
 
 // Without the cell pass (targets the driver refused) each pixel reads its
-// cell's centre itself.
+// cell's centre itself. ttScan: vertical scan stripes, darkest at their
+// centres by 22 % x amount, every other pixel column up to 1280 rows and
+// wider on taller frames.
 const char kTeletextBody[] =
     "\n"
     "uniform sampler2D uCells;\n"
@@ -155,6 +157,12 @@ const char kTeletextBody[] =
     "\tif ( i == 7 ) return vec3( 0.92, 0.92, 0.92 );\n"
     "\treturn vec3( 0.012, 0.008, 0.024 );\n"
     "}\n"
+    "float ttScan( vec2 px, float amount )\n"
+    "{\n"
+    "\tfloat per = max( 2.0, uRes.y / 640.0 );\n"
+    "\tfloat s = 0.5 + 0.5 * cos( 6.2831853 * floor( px.x ) / per );\n"
+    "\treturn 1.0 - amount * 0.22 * s;\n"
+    "}\n"
     "vec4 effect( vec2 uv )\n"
     "{\n"
     "\tvec2 px = uv * uRes;\n"
@@ -169,14 +177,14 @@ const char kTeletextBody[] =
     "\t                           : srcRGB( clamp( cuv, edge, 1.0 - edge ) );\n"
     "\tint idx = ttTone( c, ttPerson( cell, cuv ) );\n"
     "\tvec3 col = tt( idx );\n"
-    "\tif ( uP[ 5 ] > 0.0 && fxHash12( floor( cell / vec2( 4.0, 3.0 ) ) + 3.7 ) < uP[ 5 ] * 0.25 && fract( uTime ) > 0.5 )\n"
+    "\tif ( pFlash > 0.0 && fxHash12( floor( cell / vec2( 4.0, 3.0 ) ) + 3.7 ) < pFlash * 0.25 && fract( uTime ) > 0.5 )\n"
     "\t\tcol = tt( 0 );\n"
-    "\tif ( uP[ 4 ] > 0.5 )\n"
+    "\tif ( pSeparated > 0.5 )\n"
     "\t{\n"
     "\t\tvec2 g = fract( tp / cs );\n"
     "\t\tif ( g.x > 0.78 || g.y > 0.8 ) col = tt( 0 );\n"
     "\t}\n"
-    "\tcol *= scanV( px, uP[ 7 ] );\n"
+    "\tcol *= ttScan( px, pScanlines );\n"
     "\treturn vec4( col * a, a );\n"
     "}\n";
 

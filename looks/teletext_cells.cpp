@@ -18,8 +18,8 @@ bool TeletextCells::initGL() {
     gridColumns = -1.f;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largestSide);
     if (!ensureTriangle(triangle)) return false;
-    return program.build(kFullscreenVertexShader, lookStageFragmentSource(kTeletextCellBody).c_str(),
-                         "teletext-cells");
+    const std::string source = lookStageFragmentSource(teletextParamDefines() + kTeletextCellBody);
+    return program.build(kFullscreenVertexShader, source.c_str(), "teletext-cells");
 }
 
 void TeletextCells::deInitGL() {

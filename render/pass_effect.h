@@ -4,16 +4,18 @@
 #include "render/program.h"
 
 #include <cstdint>
+#include <string>
+#include <utility>
 
 namespace fx {
 
 class PassEffect : public Effect {
 public:
-    // name labels the program in shader messages; paramCount of the look's
-    // values reach uP. name and body are static texts, never freed; body
-    // defines "vec4 effect( vec2 uv )".
-    PassEffect(const char* name, int32_t paramCount, const char* body)
-        : name(name), paramCount(paramCount), body(body) {}
+    // name, a static text, labels the program in shader messages; the first
+    // paramCount values of FrameInfo::params reach uP; body defines
+    // "vec4 effect( vec2 uv )".
+    PassEffect(const char* name, int32_t paramCount, std::string body)
+        : name(name), paramCount(paramCount), body(std::move(body)) {}
 
     bool initGL() override;
     void deInitGL() override;
@@ -29,13 +31,14 @@ protected:
 
     const char* name;
     int32_t paramCount;
-    const char* body;
+    std::string body;
     Program program;
     uint32_t triangle = 0;
 };
 
-// Makes program current and sets every frame uniform it has; paramCount of the
-// look's values reach uP (at most 32, the rest 0).
+// Makes program current and sets every frame uniform it has; the first
+// paramCount values of FrameInfo::params reach uP (at most 32 and no more than
+// the frame has, the rest 0).
 void setFrameUniforms(Program& program, const FrameInfo& f, int32_t paramCount);
 
 }  // namespace fx

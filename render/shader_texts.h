@@ -5,7 +5,7 @@
 
 namespace fx {
 
-// Hashes, value noise, luma, unpremultiply, stripes: every fragment shader has them.
+// A hash and luma: every fragment shader has them.
 extern const char kShaderLibrary[];
 // What a look's body may use: inputs, the frame uniforms and helper functions.
 extern const char kPassPreamble[];
@@ -17,8 +17,8 @@ extern const char kCopyBody[];
 // Version line + library + a body that brings its own main.
 std::string stageFragmentSource(const char* body);
 // Version line + library + preamble + a look body defining effect() + main.
-std::string passFragmentSource(const char* body);
+std::string passFragmentSource(const std::string& body);
 // Version line + library + preamble + a look's extra pass that brings its own main.
-std::string lookStageFragmentSource(const char* body);
+std::string lookStageFragmentSource(const std::string& body);
 
 }  // namespace fx

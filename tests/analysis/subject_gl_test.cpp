@@ -16,6 +16,7 @@
 #include "analysis/subject.h"
 #include "analysis/subject_smoothing.h"
 #include "render/pixel_alignment.h"
+#include "render/texture.h"
 #include "host/picture_io.h"
 #include "host/pixel_ops.h"
 #include "tests/render/gl_test_context.h"
@@ -76,25 +77,15 @@ bool waitIdle(fx::Subject& s) {
 }
 
 struct Input {
-    GLuint id = 0;
+    fx::Texture texture;
     int w = 0, h = 0;
     // Opaque grey on the left half, fully transparent on the right.
     Input(int w, int h) : Input(w, h, halfOpaque(w, h)) {}
     // Premultiplied RGBA8, bottom row first.
     Input(int w, int h, const std::vector<uint8_t>& px) : w(w), h(h) {
-        glGenTextures(1, &id);
-        glBindTexture(GL_TEXTURE_2D, id);
-        {
-            const fx::PixelAlignment unpack(GL_UNPACK_ALIGNMENT, 1);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-        }
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glBindTexture(GL_TEXTURE_2D, 0);
+        texture.allocate(w, h, GL_RGBA8, fx::Filter::Linear, fx::Wrap::Clamp, px.data());
     }
-    ~Input() { glDeleteTextures(1, &id); }
+    ~Input() { texture.release(); }
 
     static std::vector<uint8_t> halfOpaque(int w, int h) {
         std::vector<uint8_t> px(size_t(w) * h * 4, 0);
@@ -123,7 +114,7 @@ struct Astronaut {
 void frame(fx::Subject& s, const Input& in, int mode, double time, bool wantFace = false,
            float edgeSoft = 0.3f) {
     fx::SubjectFrame f;
-    f.inputTexture = in.id;
+    f.inputTexture = in.texture.id;
     f.width = in.w;
     f.height = in.h;
     f.personMode = mode;

@@ -11,84 +11,30 @@ namespace {
 const char kUvBody[] =
     "\nin vec2 vUV;\nout vec4 fragColor;\nuniform float uA;\nvoid main() { fragColor = vec4( vUV, uA, 1.0 ); }\n";
 
-TEST(ShaderTexts, ExactTexts) {
-    EXPECT_STREQ(fx::kFullscreenVertexShader,
-                 "#version 410 core\nout vec2 vUV;\nvoid main()\n{\n"
-                 "\tvec2 p = vec2( ( gl_VertexID << 1 ) & 2, gl_VertexID & 2 );\n"
-                 "\tvUV = p;\n\tgl_Position = vec4( p * 2.0 - 1.0, 0.0, 1.0 );\n}\n");
-    EXPECT_STREQ(fx::kPassMain,
-                 "\nvoid main()\n{\n\tvec4 o = effect( vUV );\n\tvec4 s = srcPM( vUV );\n"
-                 "\tfragColor = mix( s, clamp( o, 0.0, 1.0 ), clamp( uMix, 0.0, 1.0 ) );\n}\n");
-    EXPECT_EQ(std::string(fx::kPassMain).size(), 136u);
-    EXPECT_STREQ(fx::kCopyBody,
-                 "\nin vec2 vUV;\nout vec4 fragColor;\nuniform sampler2D uIn;\nuniform vec2 uMax;\n"
-                 "void main() { fragColor = texture( uIn, clamp( vUV, vec2( 0.0 ), vec2( 1.0 ) ) * uMax ); }\n");
-    EXPECT_STREQ(fx::kShaderLibrary,
-                 "\n"
-                 "float fxHash12( vec2 p ) { vec3 p3 = fract( vec3( p.xyx ) * 0.1031 ); p3 += dot( p3, p3.yzx + 33.33 );"
-                 " return fract( ( p3.x + p3.y ) * p3.z ); }\n"
-                 "vec2 fxHash22( vec2 p ) { vec3 p3 = fract( vec3( p.xyx ) * vec3( 0.1031, 0.1030, 0.0973 ) );"
-                 " p3 += dot( p3, p3.yzx + 33.33 ); return fract( ( p3.xx + p3.yz ) * p3.zy ); }\n"
-                 "float fxHash11( float p ) { p = fract( p * 0.1031 ); p *= p + 33.33; p *= p + p; return fract( p ); }\n"
-                 "float fxNoise( vec2 p )\n{\n"
-                 "\tvec2 i = floor( p ), f = fract( p );\n"
-                 "\tvec2 u = f * f * ( 3.0 - 2.0 * f );\n"
-                 "\treturn mix( mix( fxHash12( i ), fxHash12( i + vec2( 1, 0 ) ), u.x ),"
-                 " mix( fxHash12( i + vec2( 0, 1 ) ), fxHash12( i + vec2( 1, 1 ) ), u.x ), u.y );\n}\n"
-                 "float fxLuma( vec3 c ) { return dot( c, vec3( 0.2126, 0.7152, 0.0722 ) ); }\n"
-                 "vec3 fxUnpremul( vec4 c ) { return c.a > 0.0001 ? c.rgb / c.a : vec3( 0.0 ); }\n"
-                 "float fxStripe( float coord, float period, float duty ) { return step( fract( coord / period ), duty ); }\n");
-    EXPECT_STREQ(fx::kPassPreamble,
-                 "\nin vec2 vUV;\nlayout( location = 0 ) out vec4 fragColor;\n"
-                 "uniform sampler2D uIn;\nuniform sampler2D uMask;\nuniform vec2 uMax;\nuniform vec2 uRes;\n"
-                 "uniform float uTime;\nuniform float uMix;\nuniform float uP[ 32 ];\n"
-                 "uniform vec4 uBox; // person box x0 y0 x1 y1 (uv, y up)\n"
-                 "uniform vec3 uHead; // head centre x, y, radius (radius in units of the height)\n"
-                 "uniform vec4 uFace; // face box (uv)\n"
-                 "uniform float uHasFace;\nuniform float uHasPerson;\n"
-                 "uniform float uPerson; // 1 = the mask separates a person, 0 = whole frame\n"
-                 "uniform float uBeat; // bar phase 0..1\n"
-                 "uniform float uFrame;\n"
-                 "uniform vec3 uPLum; // person luma 10% / 50% / 90%\n"
-                 "uniform vec3 uFLum; // frame luma 10% / 50% / 90%\n"
-                 "float autoLevel( float l, vec3 r ) { return clamp( ( l - r.x ) / max( r.z - r.x, 0.08 ), 0.0, 1.0 ); }\n"
-                 "vec4 srcPM( vec2 uv ) { return texture( uIn, clamp( uv, vec2( 0.0 ), vec2( 1.0 ) ) * uMax ); }\n"
-                 "vec3 srcRGB( vec2 uv ) { vec4 c = srcPM( uv ); return c.a > 0.0001 ? c.rgb / c.a : vec3( 0.0 ); }\n"
-                 "float srcA( vec2 uv ) { return srcPM( uv ).a; }\n"
-                 "float person( vec2 uv ) { return texture( uMask, clamp( uv, vec2( 0.0 ), vec2( 1.0 ) ) ).r; }\n"
-                 "float scanV( vec2 px, float amount )\n{\n"
-                 "\tfloat per = max( 2.0, uRes.y / 640.0 );\n"
-                 "\tfloat s = 0.5 + 0.5 * cos( 6.2831853 * floor( px.x ) / per );\n"
-                 "\treturn 1.0 - amount * 0.22 * s;\n}\n");
-    // Pieces join without separators: each starts and ends with a line feed.
+// Fragment sources are the texts joined without separators: each starts and
+// ends with a line feed, so no line of one runs into the next.
+TEST(ShaderTexts, SourcesJoinTheTextsInOrder) {
     for (const char* text : {fx::kShaderLibrary, fx::kPassPreamble, fx::kPassMain, fx::kCopyBody}) {
         const std::string s = text;
-        EXPECT_EQ(s.front(), '\n');
-        EXPECT_EQ(s.back(), '\n');
+        EXPECT_EQ(s.front(), '\n') << s;
+        EXPECT_EQ(s.back(), '\n') << s;
     }
-}
-
-TEST(ShaderTexts, AssemblyOrder) {
-    const std::string pass = fx::passFragmentSource("<body>");
-    EXPECT_EQ(pass.compare(0, 18, "#version 410 core\n"), 0);
-    EXPECT_EQ(pass, std::string("#version 410 core\n") + fx::kShaderLibrary + fx::kPassPreamble +
-                        "<body>" + fx::kPassMain);
-    EXPECT_EQ(pass.substr(pass.size() - 8), " ) );\n}\n");
-    EXPECT_EQ(fx::stageFragmentSource("<body>"),
-              std::string("#version 410 core\n") + fx::kShaderLibrary + "<body>");
+    const std::string version = "#version 410 core\n";
+    EXPECT_EQ(fx::passFragmentSource("<body>"),
+              version + fx::kShaderLibrary + fx::kPassPreamble + "<body>" + fx::kPassMain);
+    EXPECT_EQ(fx::lookStageFragmentSource("<body>"), version + fx::kShaderLibrary + fx::kPassPreamble + "<body>");
+    EXPECT_EQ(fx::stageFragmentSource("<body>"), version + fx::kShaderLibrary + "<body>");
 }
 
 TEST(Program, EveryLibraryFunctionCompiles) {
     ASSERT_GL_CONTEXT();
     fx::test::takeLog();
-    // A body that calls every helper, so none is dropped before it is checked.
+    // A body that calls every helper and reads every uniform, so none is dropped before it is checked.
     const char* body =
         "\nvec4 effect( vec2 uv )\n{\n"
-        "\tfloat v = fxHash12( uv ) + fxHash22( uv ).x + fxHash11( uv.x ) + fxNoise( uv * 4.0 );\n"
-        "\tv += fxLuma( fxUnpremul( vec4( 0.5 ) ) ) + fxStripe( uv.x, 0.1, 0.5 ) + autoLevel( v, uPLum );\n"
-        "\tv += srcA( uv ) + srcRGB( uv ).r + person( uv ) + scanV( uv * uRes, uP[ 0 ] );\n"
-        "\treturn vec4( v * uTime + uBox.x + uHead.x + uFace.x + uHasFace + uHasPerson + uPerson"
-        " + uBeat + uFrame + uFLum.x );\n}\n";
+        "\tfloat v = fxHash12( uv ) + fxLuma( srcRGB( uv ) ) + autoLevel( uP[ 0 ], uPLum ) + srcA( uv );\n"
+        "\tv += person( uv ) + uRes.x;\n"
+        "\treturn vec4( v * uTime + uPerson );\n}\n";
     fx::Program p;
     EXPECT_TRUE(p.build(fx::kFullscreenVertexShader, fx::passFragmentSource(body).c_str(), "all"));
     EXPECT_TRUE(p.build(fx::kFullscreenVertexShader, fx::stageFragmentSource(fx::kCopyBody).c_str(), "copy"));

@@ -165,8 +165,8 @@ TEST(TeletextColumns, AtOneGive240CellsAcrossTheShorterSide) {
     ASSERT_TRUE(input.allocate(w, h, GL_RGBA8, fx::Filter::Linear, fx::Wrap::Clamp, px.data()));
     float params[fx::kTeletextValueCount] = {};
     for (int i = 0; i < fx::kTeletextParamCount; ++i) params[i] = fx::kTeletextParams[i].defaultValue;
-    params[0] = 1.f;
-    params[7] = 0.f;
+    params[fx::TeletextColumns] = 1.f;
+    params[fx::TeletextScanlines] = 0.f;
     fx::SubjectInfo subject;
     fx::FrameInfo f;
     f.width = w;

@@ -12,7 +12,8 @@ const float kYellow[3] = {0.847f, 0.788f, 0.094f};
 const float kCyan[3] = {0.145f, 0.855f, 0.855f};
 const float kBlack[3] = {0.012f, 0.008f, 0.024f};
 
-float scanV(int x, float amount) {
+// The look's scan stripes (ttScan in looks/teletext_body.cpp) on this frame's height.
+float scanShade(int x, float amount) {
     const float period = std::max(2.f, kH / 640.f);
     const float s = 0.5f + 0.5f * std::cos(6.2831853f * x / period);
     return 1.f - amount * 0.22f * s;
@@ -35,7 +36,7 @@ struct TeletextPerson : fx::test::TeletextFixture<kW, kH> {
         const float stripes = params[fx::TeletextScanlines];
         for (int x = x0; x < x1; ++x)
             for (int c = 0; c < 3; ++c)
-                EXPECT_NEAR(px[(kH / 2 * kW + x) * 4 + c], tone[c] * scanV(x, stripes) * 255.f, 1.01f)
+                EXPECT_NEAR(px[(kH / 2 * kW + x) * 4 + c], tone[c] * scanShade(x, stripes) * 255.f, 1.01f)
                     << what << " x " << x;
     }
 };

@@ -1,0 +1,18 @@
+#include "looks/param_defines.h"
+
+#include <cctype>
+
+namespace fx {
+
+std::string paramDefines(const ParamDef* rows, int32_t count, int32_t first) {
+    std::string lines = "\n";
+    for (int32_t i = 0; i < count; ++i) {
+        lines += "#define p";
+        for (const char* c = rows[i].name; *c; ++c)
+            if (std::isalnum(static_cast<unsigned char>(*c))) lines += *c;
+        lines += " uP[ " + std::to_string(first + i) + " ]\n";
+    }
+    return lines;
+}
+
+}  // namespace fx

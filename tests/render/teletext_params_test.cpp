@@ -1,0 +1,65 @@
+// The teletext look's shaders read every row by name, the later rows after
+// the plugin's own included.
+#include "looks/teletext.h"
+#include "render/fbo.h"
+#include "render/pass_effect.h"
+#include "render/subject_info.h"
+#include "tests/render/gl_test_context.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Each name with the row it must read.
+const std::pair<const char*, int32_t> kNames[] = {
+    {"pColumns", fx::TeletextColumns},       {"pColours", fx::TeletextColours},
+    {"pDarkCut", fx::TeletextDarkCut},       {"pBrightCut", fx::TeletextBrightCut},
+    {"pSeparated", fx::TeletextSeparated},   {"pFlash", fx::TeletextFlash},
+    {"pPersonBias", fx::TeletextPersonBias}, {"pScanlines", fx::TeletextScanlines},
+    {"pSteady", fx::TeletextSteady},
+};
+constexpr int kWidth = int(std::size(kNames));
+
+TEST(TeletextParamNames, EveryRowReachesTheShaderByName) {
+    ASSERT_GL_CONTEXT();
+    // Column i shows what the shader reads by the i-th name.
+    std::string body = "\nvec4 effect( vec2 uv )\n{\n\tint c = int( uv.x * " + std::to_string(kWidth) + ".0 );\n";
+    for (int i = 0; i < kWidth; ++i)
+        body += "\tif ( c == " + std::to_string(i) + " ) return vec4( " + kNames[i].first + " );\n";
+    body += "\treturn vec4( 0.0 );\n}\n";
+    fx::PassEffect probe("names", fx::kTeletextValueCount, fx::teletextParamDefines() + body);
+    ASSERT_TRUE(probe.initGL());
+    fx::Fbo target;
+    ASSERT_TRUE(target.create(kWidth, 1, GL_RGBA32F, fx::Filter::Nearest, fx::Wrap::Clamp));
+    float params[fx::kTeletextValueCount];
+    for (int i = 0; i < fx::kTeletextValueCount; ++i) params[i] = 0.05f * float(i + 1);
+    fx::SubjectInfo subject;
+    fx::FrameInfo f;
+    f.width = kWidth;
+    f.height = 1;
+    f.subject = &subject;
+    f.hostFbo = target.fbo;
+    f.params = params;
+    // A module whose rows end before "Steady" leaves it 0.
+    for (const int32_t valueCount : {fx::kTeletextValueCount, fx::TeletextSteady}) {
+        f.paramCount = valueCount;
+        probe.render(f);
+        target.bind(0);
+        const std::vector<float> px = fx::test::readRgba32f(kWidth, 1);
+        for (int i = 0; i < kWidth; ++i) {
+            const int32_t row = kNames[i].second;
+            EXPECT_FLOAT_EQ(px[size_t(i) * 4], row < valueCount ? params[row] : 0.f)
+                << kNames[i].first << " with " << valueCount << " values";
+        }
+    }
+    probe.deInitGL();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    target.release();
+}
+
+}  // namespace
