@@ -8,9 +8,7 @@ namespace fx {
 std::vector<FaceAnchor> makeFaceAnchors() {
     std::vector<FaceAnchor> anchors;
     anchors.reserve(kFaceAnchorCount);
-    const struct {
-        int grid, perCell;
-    } layers[2] = {{16, 2}, {8, 6}};
+    const struct { int grid, perCell; } layers[2] = {{16, 2}, {8, 6}};
     for (const auto& layer : layers) {
         for (int j = 0; j < layer.grid; ++j) {
             for (int i = 0; i < layer.grid; ++i) {
@@ -22,8 +20,7 @@ std::vector<FaceAnchor> makeFaceAnchors() {
     return anchors;
 }
 
-CropFace decodeBestFace(const float* regressors, const float* scores,
-                        const std::vector<FaceAnchor>& anchors) {
+CropFace decodeBestFace(const float* regressors, const float* scores, const std::vector<FaceAnchor>& anchors) {
     CropFace result;
     float best = 0.5f;
     const float size = static_cast<float>(kFaceCropSize);

@@ -22,8 +22,7 @@ struct CropFace {
 };
 
 // The single most probable anchor above 0.5; regressors: 896 x 16, scores: 896 logits.
-CropFace decodeBestFace(const float* regressors, const float* scores,
-                        const std::vector<FaceAnchor>& anchors);
+CropFace decodeBestFace(const float* regressors, const float* scores, const std::vector<FaceAnchor>& anchors);
 
 // Sets hasFace and face (frame uv, y up) from a crop taken over roi (x, y, w, h).
 void placeFace(const CropFace& found, const float (&roi)[4], SubjectInfo& info);

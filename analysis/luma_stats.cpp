@@ -33,8 +33,7 @@ void measureLuma(const float* rgb, const float* mask, int width, int height, Sub
     const float qs[3] = {0.1f, 0.5f, 0.9f};
     for (int k = 0; k < 3; ++k) info.frameLuma[k] = lumaPercentile(frame, n, qs[k]);
     for (int k = 0; k < 3; ++k) {
-        info.personLuma[k] = personCount > n / 400 ? lumaPercentile(person, personCount, qs[k])
-                                                   : info.frameLuma[k];
+        info.personLuma[k] = personCount > n / 400 ? lumaPercentile(person, personCount, qs[k]) : info.frameLuma[k];
     }
 }
 

@@ -4,8 +4,7 @@
 
 namespace fx {
 
-int fillNetworkInput(const uint8_t* rgba, int width, int height, float scale, float offset,
-                     float* input) {
+int fillNetworkInput(const uint8_t* rgba, int width, int height, float scale, float offset, float* input) {
     int alphaCount = 0;
     for (int r = 0; r < height; ++r) {
         const uint8_t* src = rgba + static_cast<size_t>(height - 1 - r) * width * 4;

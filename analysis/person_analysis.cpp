@@ -30,8 +30,7 @@ void PersonAnalysis::analyse(const WorkerFrame& frame, WorkerResult& result) {
         throw std::invalid_argument("analysis frame of an unexpected size");
     const size_t n = static_cast<size_t>(w) * h;
     const size_t cropBytes = frame.hasFaceCrop ? size_t(kFaceCropSize) * kFaceCropSize * 4 : 0;
-    if (frame.pixels.size() < n * 4 + cropBytes)
-        throw std::invalid_argument("analysis frame shorter than its size");
+    if (frame.pixels.size() < n * 4 + cropBytes) throw std::invalid_argument("analysis frame shorter than its size");
 
     Net& net = h == kLandscapeNetworkHeight ? landscape : square;
     ensureLoaded(net, h == kLandscapeNetworkHeight ? kSegmentationLandscapeModel : kSegmentationModel);
@@ -70,9 +69,8 @@ std::vector<const Net*> PersonAnalysis::loadedNets() const {
 FrameAnalysisFactory personAnalysisFactory() {
     return [] {
         auto analysis = std::make_shared<PersonAnalysis>();
-        return FrameAnalysis([analysis](const WorkerFrame& frame, WorkerResult& result) {
-            analysis->analyse(frame, result);
-        });
+        return FrameAnalysis(
+            [analysis](const WorkerFrame& frame, WorkerResult& result) { analysis->analyse(frame, result); });
     };
 }
 

@@ -4,8 +4,7 @@
 
 namespace fx {
 
-void measurePerson(const PersonRegion& best, const int32_t* labels, int width, int height,
-                   SubjectInfo& info) {
+void measurePerson(const PersonRegion& best, const int32_t* labels, int width, int height, SubjectInfo& info) {
     const SubjectInfo defaults;
     info.hasPerson = isPerson(best.count, width * height);
     if (!info.hasPerson) {
@@ -41,8 +40,7 @@ void measurePerson(const PersonRegion& best, const int32_t* labels, int width, i
         }
         if (left >= 0) widest = std::max(widest, right - left + 1);
     }
-    info.head[0] = cnt > 0 ? (static_cast<float>(sumX / cnt) + 0.5f) / w
-                           : 0.5f * (info.box[0] + info.box[2]);
+    info.head[0] = cnt > 0 ? (static_cast<float>(sumX / cnt) + 0.5f) / w : 0.5f * (info.box[0] + info.box[2]);
 
     float r = std::min(0.09f * bh, widest * 0.5f);
     float offset;

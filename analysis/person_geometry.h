@@ -15,7 +15,6 @@ inline bool hasAlphaMatte(int32_t alphaCount, int32_t pixels) { return alphaCoun
 
 // Sets hasPerson, box, head and headRadius (defaults without a person).
 // labels are those of labelRegions for the same width x height image.
-void measurePerson(const PersonRegion& best, const int32_t* labels, int width, int height,
-                   SubjectInfo& info);
+void measurePerson(const PersonRegion& best, const int32_t* labels, int width, int height, SubjectInfo& info);
 
 }  // namespace fx

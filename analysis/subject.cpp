@@ -85,8 +85,8 @@ void Subject::deInitGL() {
 }
 
 int Subject::readbacksInFlight() const {
-    return static_cast<int>(std::count_if(std::begin(slots), std::end(slots),
-                                          [](const ReadbackSlot& s) { return s.fence != nullptr; }));
+    return static_cast<int>(
+        std::count_if(std::begin(slots), std::end(slots), [](const ReadbackSlot& s) { return s.fence != nullptr; }));
 }
 
 void Subject::process(const SubjectFrame& frame) {
@@ -121,8 +121,7 @@ void Subject::process(const SubjectFrame& frame) {
     const bool face = frame.wantFace && haveResults && current.hasPerson;
     const bool due = captureDue(frame.time, lastCaptureTime, lockedToFrames);
     bool captured = false;
-    if (freeSlot && frame.personMode != PersonInputAlpha && idle && due)
-        captured = capture(*freeSlot, frame, face);
+    if (freeSlot && frame.personMode != PersonInputAlpha && idle && due) captured = capture(*freeSlot, frame, face);
     // Locked to frames, this frame's analysis is drawn with this frame.
     if (captured && lockedToFrames) finishCapture(*freeSlot);
     // The face target stays allocated while crops are wanted.
@@ -165,8 +164,7 @@ void Subject::handOver(ReadbackSlot& slot) {
     slot.fence = nullptr;
     // A frame that finishes while the worker has one is dropped.
     if (!worker.acceptsFrame()) return;
-    const GLsizeiptr size =
-        GLsizeiptr(slot.width) * slot.height * 4 + (slot.hasFaceCrop ? kFace * kFace * 4 : 0);
+    const GLsizeiptr size = GLsizeiptr(slot.width) * slot.height * 4 + (slot.hasFaceCrop ? kFace * kFace * 4 : 0);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, slot.buffer);
     const void* mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, size, GL_MAP_READ_BIT);
     // A hand-over that throws must not leave the buffer mapped: every later
@@ -176,8 +174,12 @@ void Subject::handOver(ReadbackSlot& slot) {
         glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     });
     if (mapped)
-        worker.handOver(static_cast<const uint8_t*>(mapped), static_cast<size_t>(size), slot.width,
-                        slot.height, slot.hasFaceCrop, slot.faceRoi);
+        worker.handOver(static_cast<const uint8_t*>(mapped),
+                        static_cast<size_t>(size),
+                        slot.width,
+                        slot.height,
+                        slot.hasFaceCrop,
+                        slot.faceRoi);
 }
 
 bool Subject::capture(ReadbackSlot& slot, const SubjectFrame& frame, bool face) {
@@ -212,7 +214,12 @@ bool Subject::capture(ReadbackSlot& slot, const SubjectFrame& frame, bool face) 
     glReadPixels(0, 0, downWidth, downHeight, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     if (face) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, faceTarget.fbo);
-        glReadPixels(0, 0, kFace, kFace, GL_RGBA, GL_UNSIGNED_BYTE,
+        glReadPixels(0,
+                     0,
+                     kFace,
+                     kFace,
+                     GL_RGBA,
+                     GL_UNSIGNED_BYTE,
                      reinterpret_cast<void*>(static_cast<uintptr_t>(downWidth) * downHeight * 4));
     }
 
@@ -227,8 +234,7 @@ bool Subject::capture(ReadbackSlot& slot, const SubjectFrame& frame, bool face) 
 void Subject::takeResult(double deltaTime) {
     SubjectInfo result;
     const bool taken = worker.takeResult(consumedSeq, result, [&](const uint8_t* bytes, int w, int h) {
-        if (lowMask.width != w || lowMask.height != h)
-            lowMask.allocate(w, h, GL_R8, Filter::Linear, Wrap::Clamp);
+        if (lowMask.width != w || lowMask.height != h) lowMask.allocate(w, h, GL_R8, Filter::Linear, Wrap::Clamp);
         glBindTexture(GL_TEXTURE_2D, lowMask.id);
         {
             const PixelAlignment unpack(GL_UNPACK_ALIGNMENT, 1);

@@ -95,7 +95,7 @@ private:
     SubjectInfo current;
     bool haveResults = false;
     double firstResultTime = 0.0;  // when haveResults came true
-    bool drewEmptyMask = false;     // frames went by without a result
+    bool drewEmptyMask = false;    // frames went by without a result
 
     // Last member: its destructor stops the thread before anything else goes.
     SubjectWorker worker;

@@ -25,6 +25,7 @@ void main()
 }
 )";
 
+// clang-format off
 // The mask target's main(), for a body that defines maskAt(uv): the mask at a
 // point of the frame. Off the grid each texel is the frame's point under it.
 // On the grid, texel (i, j) stands for the frame point uGrid.xy + (i + 0.5,
@@ -52,6 +53,7 @@ void main()
     "\tfloat top = mix( fullTexel( vec2( lo.x, hi.y ) ), fullTexel( hi ), f.x );\n"       \
     "\tfragColor = vec4( mix( bottom, top, f.y ) * uFade );\n"                                   \
     "}\n"
+// clang-format on
 
 const char kSubjectRefineBody[] = R"(
 in vec2 vUV;

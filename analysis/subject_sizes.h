@@ -47,8 +47,8 @@ struct MaskLayout {
 inline MaskLayout maskLayout(int32_t width, int32_t height, const MaskGrid& grid) {
     MaskLayout m;
     maskOutputSize(width, height, m.fullWidth, m.fullHeight);
-    m.onGrid = grid.width > 0 && grid.height > 0 &&
-               int64_t(grid.width) * grid.height < int64_t(m.fullWidth) * m.fullHeight;
+    m.onGrid =
+        grid.width > 0 && grid.height > 0 && int64_t(grid.width) * grid.height < int64_t(m.fullWidth) * m.fullHeight;
     m.width = m.onGrid ? grid.width : m.fullWidth;
     m.height = m.onGrid ? grid.height : m.fullHeight;
     return m;

@@ -5,8 +5,7 @@
 
 namespace fx {
 
-void takeSubjectResult(const SubjectInfo& r, SubjectInfo& current, SubjectInfo& target,
-                       bool& haveResults) {
+void takeSubjectResult(const SubjectInfo& r, SubjectInfo& current, SubjectInfo& target, bool& haveResults) {
     current.hasPerson = r.hasPerson;
     if (!haveResults) {
         current = r;

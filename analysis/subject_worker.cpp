@@ -50,8 +50,8 @@ bool SubjectWorker::acceptsFrame() {
     return !framePending && !busy;
 }
 
-void SubjectWorker::handOver(const uint8_t* bytes, size_t size, int32_t width, int32_t height,
-                             bool hasFaceCrop, const float (&faceRoi)[4]) {
+void SubjectWorker::handOver(const uint8_t* bytes, size_t size, int32_t width, int32_t height, bool hasFaceCrop,
+                             const float (&faceRoi)[4]) {
     {
         std::lock_guard<std::mutex> lock(mutex);
         pending.pixels.assign(bytes, bytes + size);

@@ -51,8 +51,8 @@ public:
     // True when a handed-over frame would be taken.
     bool acceptsFrame();
     // Copies a finished readback into the waiting frame and wakes the worker.
-    void handOver(const uint8_t* bytes, size_t size, int32_t width, int32_t height,
-                  bool hasFaceCrop, const float (&faceRoi)[4]);
+    void handOver(const uint8_t* bytes, size_t size, int32_t width, int32_t height, bool hasFaceCrop,
+                  const float (&faceRoi)[4]);
     void faceRoi(float (&roi)[4]);
     // Blocks until no frame waits and none is being analysed: offline renders
     // only. Returns at once when the thread is not running.

@@ -30,7 +30,8 @@ void CFFGLPluginManager::SetParamInfo(FFUInt32 index, const char* name, FFUInt32
     p->defaultValue = defaultValue ? 1.f : 0.f;
 }
 
-void CFFGLPluginManager::SetOptionParamInfo(FFUInt32 index, const char* name, FFUInt32 elementCount, float defaultValue) {
+void CFFGLPluginManager::SetOptionParamInfo(FFUInt32 index, const char* name, FFUInt32 elementCount,
+                                            float defaultValue) {
     Param* p = slot(index);
     p->name = name ? name : "";
     p->type = FF_TYPE_OPTION;
@@ -121,9 +122,7 @@ void CFFGLPlugin::SetBeatInfo(float newBpm, float newBarPhase) {
     barPhase = newBarPhase;
 }
 
-FFUInt32 CFFGLPlugin::GetInputStatus(FFUInt32 channel) {
-    return channel < GetMaxInputs() ? 1u : FF_FAIL;
-}
+FFUInt32 CFFGLPlugin::GetInputStatus(FFUInt32 channel) { return channel < GetMaxInputs() ? 1u : FF_FAIL; }
 
 FFResult CFFGLPlugin::Resize(const FFGLViewportStruct* viewport) {
     if (!viewport) return FF_FAIL;
@@ -144,10 +143,9 @@ void copyField(char* field, size_t size, const char* text) {
 }
 }  // namespace
 
-CFFGLPluginInfo::CFFGLPluginInfo(FFGLPluginFactory factory, const char* uniqueId, const char* name,
-                                 FFUInt32 apiMajor, FFUInt32 apiMinor, FFUInt32 pluginMajor,
-                                 FFUInt32 pluginMinor, FFUInt32 pluginType, const char* description,
-                                 const char* about, FFGLLogFunction log)
+CFFGLPluginInfo::CFFGLPluginInfo(FFGLPluginFactory factory, const char* uniqueId, const char* name, FFUInt32 apiMajor,
+                                 FFUInt32 apiMinor, FFUInt32 pluginMajor, FFUInt32 pluginMinor, FFUInt32 pluginType,
+                                 const char* description, const char* about, FFGLLogFunction log)
     : factory_(factory), log_(log) {
     info_.APIMajorVersion = apiMajor;
     info_.APIMinorVersion = apiMinor;

@@ -66,7 +66,8 @@ private:
 
 class CFFGLPlugin : public CFFGLPluginManager {
 public:
-    explicit CFFGLPlugin(bool supportTopLeftTextureOrientation) : CFFGLPluginManager(supportTopLeftTextureOrientation) {}
+    explicit CFFGLPlugin(bool supportTopLeftTextureOrientation)
+        : CFFGLPluginManager(supportTopLeftTextureOrientation) {}
     ~CFFGLPlugin() override = default;
 
     virtual FFResult InitGL(const FFGLViewportStruct* viewport);
@@ -107,9 +108,9 @@ using FFGLLogFunction = void (*)(const char* line);
 // tells the host why an instantiation failed before the instance's InitGL.
 class CFFGLPluginInfo {
 public:
-    CFFGLPluginInfo(FFGLPluginFactory factory, const char* uniqueId, const char* name,
-                    FFUInt32 apiMajor, FFUInt32 apiMinor, FFUInt32 pluginMajor, FFUInt32 pluginMinor,
-                    FFUInt32 pluginType, const char* description, const char* about, FFGLLogFunction log);
+    CFFGLPluginInfo(FFGLPluginFactory factory, const char* uniqueId, const char* name, FFUInt32 apiMajor,
+                    FFUInt32 apiMinor, FFUInt32 pluginMajor, FFUInt32 pluginMinor, FFUInt32 pluginType,
+                    const char* description, const char* about, FFGLLogFunction log);
 
     static const CFFGLPluginInfo* registered();
 

@@ -10,9 +10,9 @@ namespace fx {
 namespace {
 
 bool haveNeededEntryPoints() {
-    return glCreateProgram && glCreateShader && glGenVertexArrays && glBindVertexArray &&
-           glGenFramebuffers && glCheckFramebufferStatus && glUniform1fv && glGenBuffers &&
-           glMapBufferRange && glUnmapBuffer && glFenceSync && glClientWaitSync && glDeleteSync;
+    return glCreateProgram && glCreateShader && glGenVertexArrays && glBindVertexArray && glGenFramebuffers &&
+           glCheckFramebufferStatus && glUniform1fv && glGenBuffers && glMapBufferRange && glUnmapBuffer &&
+           glFenceSync && glClientWaitSync && glDeleteSync;
 }
 
 const char* currentVersion() { return reinterpret_cast<const char*>(glGetString(GL_VERSION)); }
@@ -25,16 +25,22 @@ bool initGlew(std::string* error) {
     const bool loaded = haveNeededEntryPoints();
     if ((code == GLEW_OK || code == GLEW_ERROR_NO_GLX_DISPLAY) && loaded) {
         // glewInit may leave GL_INVALID_ENUM behind on core contexts.
-        for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {}
+        for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+        }
         return true;
     }
     if (error) {
         char text[160];
         if (!currentVersion())
-            std::snprintf(text, sizeof text, "cannot load OpenGL: no OpenGL context is current (glewInit returned %u)",
+            std::snprintf(text,
+                          sizeof text,
+                          "cannot load OpenGL: no OpenGL context is current (glewInit returned %u)",
                           unsigned(code));
         else
-            std::snprintf(text, sizeof text, "cannot load OpenGL: glewInit returned %u (%s)%s", unsigned(code),
+            std::snprintf(text,
+                          sizeof text,
+                          "cannot load OpenGL: glewInit returned %u (%s)%s",
+                          unsigned(code),
                           reinterpret_cast<const char*>(glewGetErrorString(code)),
                           loaded ? "" : " and GL 4.1 entry points are missing");
         *error = text;

@@ -188,7 +188,8 @@ FFMixed globalCall(FFUInt32 code, FFMixed input, void* instanceArg) {
         }
         case FF_GET_PARAMETER_ELEMENT_NAME: {
             auto* q = static_cast<const GetParameterElementNameStruct*>(input.PointerValue);
-            return q ? pointerResult(p->GetParamElementName(q->ParameterNumber, q->ElementNumber)) : pointerResult(nullptr);
+            return q ? pointerResult(p->GetParamElementName(q->ParameterNumber, q->ElementNumber))
+                     : pointerResult(nullptr);
         }
         case FF_GET_PARAMETER_ELEMENT_DEFAULT: {
             auto* q = static_cast<const GetParameterElementValueStruct*>(input.PointerValue);
@@ -225,8 +226,8 @@ FFMixed instanceCall(FFUInt32 code, FFMixed input, CFFGLPlugin* plugin) {
             FFUInt32 type = FF_TYPE_STANDARD;
             plugin->GetParamType(q->ParameterNumber, type);
             if (type == FF_TYPE_TEXT || type == FF_TYPE_FILE)
-                return uintResult(plugin->SetTextParameter(q->ParameterNumber,
-                                                           static_cast<const char*>(q->NewParameterValue.PointerValue)));
+                return uintResult(plugin->SetTextParameter(
+                    q->ParameterNumber, static_cast<const char*>(q->NewParameterValue.PointerValue)));
             float v;
             const FFUInt32 bits = q->NewParameterValue.UIntValue;
             std::memcpy(&v, &bits, sizeof v);
@@ -239,7 +240,8 @@ FFMixed instanceCall(FFUInt32 code, FFMixed input, CFFGLPlugin* plugin) {
             return floatResult(plugin->GetFloatParameter(index));
         }
         case FF_GET_INPUT_STATUS: return uintResult(plugin->GetInputStatus(index));
-        case FF_PROCESS_OPENGL: return uintResult(plugin->ProcessOpenGL(static_cast<ProcessOpenGLStruct*>(input.PointerValue)));
+        case FF_PROCESS_OPENGL:
+            return uintResult(plugin->ProcessOpenGL(static_cast<ProcessOpenGLStruct*>(input.PointerValue)));
         case FF_DEINSTANTIATE_GL: return deinstantiate(plugin);
         case FF_SET_TIME: {
             auto* t = static_cast<const double*>(input.PointerValue);
@@ -272,23 +274,34 @@ FFMixed instanceCall(FFUInt32 code, FFMixed input, CFFGLPlugin* plugin) {
             return q && q->key == kOfflineRenderKey ? uintResult(plugin->GetRefinedMask(q->texture)) : kFail;
         }
         case FF_ENABLE_PLUGIN_CAP:
-            return index == FF_CAP_TOP_LEFT_TEXTURE_ORIENTATION && plugin->SupportsTopLeftTextureOrientation() ? kSuccess
-                                                                                                                 : kFail;
+            return index == FF_CAP_TOP_LEFT_TEXTURE_ORIENTATION && plugin->SupportsTopLeftTextureOrientation()
+                       ? kSuccess
+                       : kFail;
         default: return kFail;
     }
 }
 
 bool isInstanceCode(FFUInt32 code) {
     switch (code) {
-        case FF_GET_PARAMETER_DISPLAY: case FF_SET_PARAMETER: case FF_GET_PARAMETER:
-        case FF_GET_INPUT_STATUS: case FF_PROCESS_OPENGL: case FF_DEINSTANTIATE_GL:
-        case FF_SET_TIME: case FF_CONNECT: case FF_DISCONNECT: case FF_RESIZE:
-        case FF_SET_BEAT_INFO: case FF_SET_HOST_INFO: case FF_SET_SAMPLE_RATE:
-        case FF_GET_PARAM_EVENTS: case FF_SET_PARAMETER_ELEMENT_VALUE: case FF_ENABLE_PLUGIN_CAP:
-        case kOfflineRenderCode: case kRefinedMaskCode:
-            return true;
-        default:
-            return false;
+        case FF_GET_PARAMETER_DISPLAY:
+        case FF_SET_PARAMETER:
+        case FF_GET_PARAMETER:
+        case FF_GET_INPUT_STATUS:
+        case FF_PROCESS_OPENGL:
+        case FF_DEINSTANTIATE_GL:
+        case FF_SET_TIME:
+        case FF_CONNECT:
+        case FF_DISCONNECT:
+        case FF_RESIZE:
+        case FF_SET_BEAT_INFO:
+        case FF_SET_HOST_INFO:
+        case FF_SET_SAMPLE_RATE:
+        case FF_GET_PARAM_EVENTS:
+        case FF_SET_PARAMETER_ELEMENT_VALUE:
+        case FF_ENABLE_PLUGIN_CAP:
+        case kOfflineRenderCode:
+        case kRefinedMaskCode: return true;
+        default: return false;
     }
 }
 

@@ -39,7 +39,6 @@ public:
     int cellY(int cell) const;
 
 private:
-
     int columns, cellWidth, cellHeight, labelHeight;
     int sheetWidth, sheetHeight;
     std::vector<uint8_t> rgba;

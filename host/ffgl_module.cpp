@@ -100,7 +100,8 @@ HostPluginInfo FfglModule::describe() const {
         p.index = i;
         p.name = textOr(call(FF_GET_PARAMETER_NAME, i).PointerValue);
         p.type = call(FF_GET_PARAMETER_TYPE, i).UIntValue;
-        if (p.type != FF_TYPE_TEXT && p.type != FF_TYPE_FILE) p.defaultValue = ffFloat(call(FF_GET_PARAMETER_DEFAULT, i));
+        if (p.type != FF_TYPE_TEXT && p.type != FF_TYPE_FILE)
+            p.defaultValue = ffFloat(call(FF_GET_PARAMETER_DEFAULT, i));
         GetRangeStruct range = {i, {0.f, 1.f}};
         if (call(FF_GET_RANGE, &range).UIntValue == FF_SUCCESS) {
             p.rangeMin = range.range.min;

@@ -23,8 +23,8 @@ std::vector<uint8_t> cellTones(const std::vector<uint8_t>& rgba, int width, int 
 double changedShare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b);
 
 struct EdgeBandChange {
-    int64_t pixels = 0;    // in the band in either frame
-    double moved = 0.0;    // share of those that moved; 0 when there are none
+    int64_t pixels = 0;  // in the band in either frame
+    double moved = 0.0;  // share of those that moved; 0 when there are none
 };
 // Two masks of equal size, one byte (0..255) per pixel; an empty band when
 // the sizes differ.
@@ -44,8 +44,8 @@ public:
     explicit FrameStats(const TeletextGrid& grid) : grid(grid) {}
     static const char* header();
     // picture: straight RGBA8, top row first; mask: one byte per pixel.
-    std::string row(int frame, const std::vector<uint8_t>& picture, int width, int height,
-                    std::vector<uint8_t> mask, int maskWidth, int maskHeight);
+    std::string row(int frame, const std::vector<uint8_t>& picture, int width, int height, std::vector<uint8_t> mask,
+                    int maskWidth, int maskHeight);
     // The cell tones of the last row's picture (cellTones).
     const std::vector<uint8_t>& lastTones() const { return tones; }
 

@@ -104,13 +104,9 @@ bool ProcessPipe::close() {
 }
 #endif
 
-bool ProcessPipe::readExactly(void* dst, size_t size) {
-    return pipe && std::fread(dst, 1, size, pipe) == size;
-}
+bool ProcessPipe::readExactly(void* dst, size_t size) { return pipe && std::fread(dst, 1, size, pipe) == size; }
 
-bool ProcessPipe::write(const void* src, size_t size) {
-    return pipe && std::fwrite(src, 1, size, pipe) == size;
-}
+bool ProcessPipe::write(const void* src, size_t size) { return pipe && std::fwrite(src, 1, size, pipe) == size; }
 
 std::string ProcessPipe::readAll() {
     std::string text;

@@ -9,9 +9,9 @@
 namespace fx {
 
 struct SettleRule {
-    int minFrames = 30;      // never fewer frames than this
-    int stableFrames = 60;   // the output unchanged for this many frames (1 s at 60 per second)
-    int capFrames = 1200;    // give up after this many (20 s)
+    int minFrames = 30;     // never fewer frames than this
+    int stableFrames = 60;  // the output unchanged for this many frames (1 s at 60 per second)
+    int capFrames = 1200;   // give up after this many (20 s)
 };
 
 class SettleTracker {

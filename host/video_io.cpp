@@ -58,9 +58,14 @@ bool probeVideo(const std::string& path, VideoInfo& info, std::string& error) {
         if (!error.empty()) return false;
     }
     ProcessPipe probe;
-    if (!probe.open({"ffprobe", "-v", "quiet", "-show_entries",
-                     "stream=codec_type,width,height,r_frame_rate,avg_frame_rate,nb_frames:format=duration", "-of",
-                     "default=noprint_wrappers=1", path},
+    if (!probe.open({"ffprobe",
+                     "-v",
+                     "quiet",
+                     "-show_entries",
+                     "stream=codec_type,width,height,r_frame_rate,avg_frame_rate,nb_frames:format=duration",
+                     "-of",
+                     "default=noprint_wrappers=1",
+                     path},
                     false)) {
         error = "cannot start ffprobe (install ffmpeg)";
         return false;
@@ -80,7 +85,8 @@ bool probeVideo(const std::string& path, VideoInfo& info, std::string& error) {
 
 bool VideoReader::open(const std::string& path, const VideoInfo& info, int frameLimit) {
     frameBytes = size_t(info.width) * info.height * 4;
-    std::vector<std::string> words = {"ffmpeg", "-v", "error", "-nostdin", "-i", path, "-map", "0:v:0", "-r", info.rate};
+    std::vector<std::string> words = {
+        "ffmpeg", "-v", "error", "-nostdin", "-i", path, "-map", "0:v:0", "-r", info.rate};
     if (frameLimit > 0) words.insert(words.end(), {"-frames:v", std::to_string(frameLimit)});
     words.insert(words.end(), {"-f", "rawvideo", "-pix_fmt", "rgba", "-"});
     return pipe.open(words, false);
@@ -93,15 +99,26 @@ bool VideoReader::read(std::vector<uint8_t>& rgba) {
 
 bool VideoWriter::open(const std::string& path, int width, int height, const std::string& rate,
                        const std::string& audioFrom) {
-    std::vector<std::string> words = {"ffmpeg", "-v", "error", "-nostdin", "-y", "-f", "rawvideo", "-pix_fmt", "rgba",
-                                      "-s", std::to_string(width) + "x" + std::to_string(height), "-framerate", rate,
-                                      "-i", "-"};
+    std::vector<std::string> words = {"ffmpeg",
+                                      "-v",
+                                      "error",
+                                      "-nostdin",
+                                      "-y",
+                                      "-f",
+                                      "rawvideo",
+                                      "-pix_fmt",
+                                      "rgba",
+                                      "-s",
+                                      std::to_string(width) + "x" + std::to_string(height),
+                                      "-framerate",
+                                      rate,
+                                      "-i",
+                                      "-"};
     const bool sequence = isNumberedSequence(path);
     if (!sequence && !audioFrom.empty())
         words.insert(words.end(), {"-i", audioFrom, "-map", "0:v:0", "-map", "1:a?", "-shortest"});
     // 4:2:0 plays everywhere but needs even sizes; sequences keep their pictures' formats.
-    if (!sequence && width % 2 == 0 && height % 2 == 0)
-        words.insert(words.end(), {"-pix_fmt", "yuv420p"});
+    if (!sequence && width % 2 == 0 && height % 2 == 0) words.insert(words.end(), {"-pix_fmt", "yuv420p"});
     words.push_back(path);
     return pipe.open(words, true);
 }

@@ -15,7 +15,7 @@ struct VideoInfo {
     int width = 0, height = 0;
     std::string rate;  // frames per second as ffmpeg writes it ("24/1", "30000/1001")
     double fps = 0;
-    int frames = 0;    // 0 when the clip does not say
+    int frames = 0;  // 0 when the clip does not say
     bool hasAudio = false;
 };
 

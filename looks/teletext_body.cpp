@@ -2,6 +2,7 @@
 
 namespace fx {
 
+// clang-format off
 // Cells of cols = 40..240 across the frame's shorter side, 8 % taller than
 // wide, counted from the top-left corner.
 #define TELETEXT_CELL_SIZE                                          \
@@ -187,5 +188,6 @@ const char kTeletextBody[] =
     "\tcol *= ttScan( px, pScanlines );\n"
     "\treturn vec4( col * a, a );\n"
     "}\n";
+// clang-format on
 
 }  // namespace fx

@@ -6,8 +6,12 @@ namespace fx {
 
 const ParamDef kTeletextParams[kTeletextParamCount] = {
     {"Columns", ParamFloat, 0.45f, "Look", nullptr, {40.f, 240.f, 0}},
-    {"Colours", ParamOption, 0.f, "Look",
-     "Black/Yellow/Cyan|Full 8 Colours|White/Blue|Red/Yellow|Green/Black|Magenta/Cyan", {}},
+    {"Colours",
+     ParamOption,
+     0.f,
+     "Look",
+     "Black/Yellow/Cyan|Full 8 Colours|White/Blue|Red/Yellow|Green/Black|Magenta/Cyan",
+     {}},
     {"Dark Cut", ParamFloat, 0.36f, "Look", nullptr, {0.f, 100.f, 0}},
     {"Bright Cut", ParamFloat, 0.52f, "Look", nullptr, {0.f, 100.f, 0}},
     {"Separated", ParamBool, 0.f, "Look", nullptr, {}},

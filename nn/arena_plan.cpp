@@ -29,7 +29,8 @@ ArenaPlan planArena(const std::vector<TensorLife>& lives) {
         const size_t size = aligned(lives[t].bytes);
         taken.clear();
         for (size_t p : placed)
-            if (overlap(lives[p], lives[t])) taken.emplace_back(plan.offsets[p], plan.offsets[p] + aligned(lives[p].bytes));
+            if (overlap(lives[p], lives[t]))
+                taken.emplace_back(plan.offsets[p], plan.offsets[p] + aligned(lives[p].bytes));
         std::sort(taken.begin(), taken.end());
         size_t offset = 0;
         for (const auto& range : taken) {

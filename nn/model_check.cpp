@@ -49,36 +49,28 @@ private:
         const TensorShape& out = shape(o.out);
         const TensorShape& in1 = shape(inputCount(o.kind) == 2 ? o.in1 : o.in0);
         switch (o.kind) {
-        case Conv:
-            return windowFits(o.window, in, out) &&
-                   weightsAndBias(o, int64_t(out.c) * o.window.kernelH * o.window.kernelW * in.c, out.c);
-        case DepthwiseConv:
-            return depthwiseFits(o.window, in, out) &&
-                   weightsAndBias(o, int64_t(o.window.kernelH) * o.window.kernelW * out.c, out.c);
-        case TransposedConv:
-            return transposedConvFits(o.transposed) &&
-                   weightsAndBias(o, int64_t(out.c) * o.transposed.kernelH * o.transposed.kernelW * in.c, out.c);
-        case HardSwish:
-        case Relu:
-        case Relu6:
-        case Sigmoid:
-            return unaryFits(in, out);
-        case Add:
-        case Mul:
-            return binaryFits(in, in1, out);
-        case GlobalMean:
-            return globalMeanFits(in, out);
-        case AvgPool:
-        case MaxPool:
-            return poolFits(o.window, in, out);
-        case Resize:
-            return resizeFits(in, out);
-        case Pad:
-            return padFits(o.pad, in, out);
-        case Reshape:
-            return true;
-        case Concat:
-            return concatFits(o.concat, in, in1, out);
+            case Conv:
+                return windowFits(o.window, in, out) &&
+                       weightsAndBias(o, int64_t(out.c) * o.window.kernelH * o.window.kernelW * in.c, out.c);
+            case DepthwiseConv:
+                return depthwiseFits(o.window, in, out) &&
+                       weightsAndBias(o, int64_t(o.window.kernelH) * o.window.kernelW * out.c, out.c);
+            case TransposedConv:
+                return transposedConvFits(o.transposed) &&
+                       weightsAndBias(o, int64_t(out.c) * o.transposed.kernelH * o.transposed.kernelW * in.c, out.c);
+            case HardSwish:
+            case Relu:
+            case Relu6:
+            case Sigmoid: return unaryFits(in, out);
+            case Add:
+            case Mul: return binaryFits(in, in1, out);
+            case GlobalMean: return globalMeanFits(in, out);
+            case AvgPool:
+            case MaxPool: return poolFits(o.window, in, out);
+            case Resize: return resizeFits(in, out);
+            case Pad: return padFits(o.pad, in, out);
+            case Reshape: return true;
+            case Concat: return concatFits(o.concat, in, in1, out);
         }
         return true;
     }

@@ -116,44 +116,22 @@ void Net::runOp(size_t index, const FusedSteps& then) {
     const float* w = op.weights.data();
     const float* bias = op.bias.data();
     switch (m.kind) {
-    case Conv:
-        convolve(m.window, w, bias, a, out, then);
-        break;
-    case DepthwiseConv:
-        depthwiseConvolve(m.window, w, bias, a, out, then);
-        break;
-    case TransposedConv:
-        transposedConvolve(m.transposed, w, bias, a, out);
-        break;
-    case HardSwish:
-    case Relu:
-    case Relu6:
-    case Sigmoid:
-        unaryOp(m.kind, a, out);
-        break;
-    case Add:
-    case Mul:
-        binaryOp(m.kind, m.activation, a, b, out, then);
-        break;
-    case GlobalMean:
-        globalMean(a, out);
-        break;
-    case AvgPool:
-    case MaxPool:
-        pool(m.kind, m.window, a, out);
-        break;
-    case Resize:
-        resize(m.resize, a, out);
-        break;
-    case Pad:
-        pad(m.pad, a, out);
-        break;
-    case Reshape:
-        reshape(a, out);
-        break;
-    case Concat:
-        concat(m.concat, a, b, out);
-        break;
+        case Conv: convolve(m.window, w, bias, a, out, then); break;
+        case DepthwiseConv: depthwiseConvolve(m.window, w, bias, a, out, then); break;
+        case TransposedConv: transposedConvolve(m.transposed, w, bias, a, out); break;
+        case HardSwish:
+        case Relu:
+        case Relu6:
+        case Sigmoid: unaryOp(m.kind, a, out); break;
+        case Add:
+        case Mul: binaryOp(m.kind, m.activation, a, b, out, then); break;
+        case GlobalMean: globalMean(a, out); break;
+        case AvgPool:
+        case MaxPool: pool(m.kind, m.window, a, out); break;
+        case Resize: resize(m.resize, a, out); break;
+        case Pad: pad(m.pad, a, out); break;
+        case Reshape: reshape(a, out); break;
+        case Concat: concat(m.concat, a, b, out); break;
     }
 }
 

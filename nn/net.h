@@ -16,9 +16,10 @@
 namespace fx {
 
 struct NetOp {
-    OpDesc op;                   // decoded once, at load
-    std::vector<float> weights;  // Conv [kh][kw][Cin][Cout]; DepthwiseConv [kh][kw][C]; TransposedConv [Cout][kh][kw][Cin]
-    std::vector<float> bias;     // Cout values (zeros when the op has none)
+    OpDesc op;  // decoded once, at load
+    std::vector<float>
+        weights;              // Conv [kh][kw][Cin][Cout]; DepthwiseConv [kh][kw][C]; TransposedConv [Cout][kh][kw][Cin]
+    std::vector<float> bias;  // Cout values (zeros when the op has none)
 };
 
 class Net {

@@ -16,11 +16,11 @@ namespace fx {
 
 struct ProfileRow {
     std::string label;
-    int ops;          // how many ops the row sums, fused ones included
-    double ms;        // the sum of their median times
-    double share;     // of the sum over all ops, 0..1
-    uint64_t flops;   // 2 x multiply-adds; 0 for ops that only move data
-    uint64_t bytes;   // read and written, weights included
+    int ops;         // how many ops the row sums, fused ones included
+    double ms;       // the sum of their median times
+    double share;    // of the sum over all ops, 0..1
+    uint64_t flops;  // 2 x multiply-adds; 0 for ops that only move data
+    uint64_t bytes;  // read and written, weights included
 };
 
 // Median ms of every step over `runs` runs of the whole net.

@@ -67,8 +67,7 @@ std::vector<NetStep> planSteps(const Model& model, const std::vector<OpDesc>& op
         if (head.kind == Conv || head.kind == DepthwiseConv || isBinary(head.kind)) {
             const size_t values = elementCount(model.shapes[head.out]);
             int32_t value = head.out;
-            while (count <= kMaxFusedSteps && i + count < n &&
-                   canFuse(model, ops[i + count], value, values, head))
+            while (count <= kMaxFusedSteps && i + count < n && canFuse(model, ops[i + count], value, values, head))
                 value = ops[i + count++].out;
         }
         // Each fused op reads the one before it once; a second read anywhere means store.

@@ -18,9 +18,7 @@ void encodeWindow(const OpDesc& d, ModelOp& r) {
 }
 
 // Padding is always SAME (1 in the record); the shapes imply its amounts.
-void decodeTransposed(const ModelOp& r, OpDesc& d) {
-    d.transposed = {r.kernelH, r.kernelW, r.strideH, r.strideW};
-}
+void decodeTransposed(const ModelOp& r, OpDesc& d) { d.transposed = {r.kernelH, r.kernelW, r.strideH, r.strideW}; }
 void encodeTransposed(const OpDesc& d, ModelOp& r) {
     r.kernelH = d.transposed.kernelH, r.kernelW = d.transposed.kernelW;
     r.strideH = d.transposed.strideH, r.strideW = d.transposed.strideW;
@@ -64,13 +62,10 @@ OpDesc decodeOp(const ModelOp& r) {
     if (hasWeights(r.kind)) d.weightOffset = r.weightOffset, d.biasOffset = r.biasOffset;
     switch (r.kind) {
 #define FX_DECODE(name, code, inputs, params, weights) \
-    case name:                                         \
-        decode##params(r, d);                          \
-        break;
+    case name: decode##params(r, d); break;
         FX_OP_KINDS(FX_DECODE)
 #undef FX_DECODE
-    default:
-        break;
+        default: break;
     }
     return d;
 }
@@ -92,13 +87,10 @@ ModelOp encodeOp(const OpDesc& d) {
     if (hasWeights(d.kind)) r.weightOffset = d.weightOffset, r.biasOffset = d.biasOffset;
     switch (d.kind) {
 #define FX_ENCODE(name, code, inputs, params, weights) \
-    case name:                                         \
-        encode##params(d, r);                          \
-        break;
+    case name: encode##params(d, r); break;
         FX_OP_KINDS(FX_ENCODE)
 #undef FX_ENCODE
-    default:
-        break;
+        default: break;
     }
     return r;
 }

@@ -17,11 +17,11 @@ struct PadAfter {
 };
 
 struct OpDesc {
-    OpKind kind;                  // may hold an unknown code: the op is then skipped
-    int32_t in0, in1, out;        // in1 only for kinds that read two inputs
-    int32_t weightOffset = 0;     // kinds with weights: into the blob
-    int32_t biasOffset = 0;       // kinds with weights: into the blob, or -1 for none
-    WindowParams window{};        // Conv, DepthwiseConv, AvgPool, MaxPool; GlobalMean: the pool it came from
+    OpKind kind;               // may hold an unknown code: the op is then skipped
+    int32_t in0, in1, out;     // in1 only for kinds that read two inputs
+    int32_t weightOffset = 0;  // kinds with weights: into the blob
+    int32_t biasOffset = 0;    // kinds with weights: into the blob, or -1 for none
+    WindowParams window{};     // Conv, DepthwiseConv, AvgPool, MaxPool; GlobalMean: the pool it came from
     TransposedConvParams transposed{};
     int32_t activation = ActNone;  // Add, Mul
     ResizeParams resize{};

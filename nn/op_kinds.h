@@ -7,22 +7,22 @@
 
 // X(name, code, inputs, params, weights); params is one of Window,
 // Transposed, Binary, Resize, Pad, Concat or None.
-#define FX_OP_KINDS(X)                    \
-    X(Conv, 1, 1, Window, 1)              \
-    X(DepthwiseConv, 2, 1, Window, 1)     \
-    X(HardSwish, 3, 1, None, 0)           \
-    X(Relu, 4, 1, None, 0)                \
-    X(Relu6, 5, 1, None, 0)               \
-    X(Sigmoid, 6, 1, None, 0)             \
-    X(Add, 7, 2, Binary, 0)               \
-    X(Mul, 8, 2, Binary, 0)               \
-    X(GlobalMean, 9, 1, Window, 0)        \
-    X(AvgPool, 10, 1, Window, 0)          \
-    X(MaxPool, 11, 1, Window, 0)          \
-    X(Resize, 12, 1, Resize, 0)           \
-    X(Pad, 13, 1, Pad, 0)                 \
-    X(Reshape, 14, 1, None, 0)            \
-    X(Concat, 15, 2, Concat, 0)           \
+#define FX_OP_KINDS(X)                \
+    X(Conv, 1, 1, Window, 1)          \
+    X(DepthwiseConv, 2, 1, Window, 1) \
+    X(HardSwish, 3, 1, None, 0)       \
+    X(Relu, 4, 1, None, 0)            \
+    X(Relu6, 5, 1, None, 0)           \
+    X(Sigmoid, 6, 1, None, 0)         \
+    X(Add, 7, 2, Binary, 0)           \
+    X(Mul, 8, 2, Binary, 0)           \
+    X(GlobalMean, 9, 1, Window, 0)    \
+    X(AvgPool, 10, 1, Window, 0)      \
+    X(MaxPool, 11, 1, Window, 0)      \
+    X(Resize, 12, 1, Resize, 0)       \
+    X(Pad, 13, 1, Pad, 0)             \
+    X(Reshape, 14, 1, None, 0)        \
+    X(Concat, 15, 2, Concat, 0)       \
     X(TransposedConv, 16, 1, Transposed, 1)
 
 namespace fx {
@@ -42,12 +42,10 @@ struct OpKindInfo {
 constexpr OpKindInfo kindInfo(int32_t kind) {
     switch (kind) {
 #define FX_KIND_INFO(name, code, inputs, params, weights) \
-    case name:                                           \
-        return {#name, inputs, weights != 0};
+    case name: return {#name, inputs, weights != 0};
         FX_OP_KINDS(FX_KIND_INFO)
 #undef FX_KIND_INFO
-    default:
-        return {nullptr, 0, false};
+        default: return {nullptr, 0, false};
     }
 }
 

@@ -9,8 +9,7 @@
 namespace fx {
 
 inline size_t elementCount(const TensorShape& s) {
-    return static_cast<size_t>(s.n) * static_cast<size_t>(s.h) * static_cast<size_t>(s.w) *
-           static_cast<size_t>(s.c);
+    return static_cast<size_t>(s.n) * static_cast<size_t>(s.h) * static_cast<size_t>(s.w) * static_cast<size_t>(s.c);
 }
 
 struct TensorIn {

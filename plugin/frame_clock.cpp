@@ -13,8 +13,7 @@ constexpr double kLongestInterval = 0.25;
 constexpr double kRestartAfterPause = 1.0;
 
 int64_t steadyNanoseconds() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 

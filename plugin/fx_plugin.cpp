@@ -9,8 +9,8 @@
 namespace {
 
 const fx::ParamDef kMixRow = {"Mix", fx::ParamFloat, 1.0f, "Mix", nullptr, fx::kPercentDisplay};
-const fx::ParamDef kPersonRow = {"Person", fx::ParamOption, 0.f, "Person",
-                                 "Auto|AI Person|Input Alpha|Whole Frame", {}};
+const fx::ParamDef kPersonRow = {
+    "Person", fx::ParamOption, 0.f, "Person", "Auto|AI Person|Input Alpha|Whole Frame", {}};
 const fx::ParamDef kEdgeSoftRow = {"Edge Soft", fx::ParamFloat, 0.25f, "Person", nullptr, fx::kPercentDisplay};
 
 }  // namespace
@@ -53,12 +53,8 @@ void FxPlugin::buildParameters() {
                 SetParamInfo(index, row.name, FF_TYPE_STANDARD, GetFloatParameter(index));
                 OverrideParamDefault(index, row.defaultValue);
                 break;
-            case fx::ParamBool:
-                SetParamInfo(index, row.name, FF_TYPE_BOOLEAN, row.defaultValue > 0.5f);
-                break;
-            case fx::ParamEvent:
-                SetParamInfo(index, row.name, FF_TYPE_EVENT, false);
-                break;
+            case fx::ParamBool: SetParamInfo(index, row.name, FF_TYPE_BOOLEAN, row.defaultValue > 0.5f); break;
+            case fx::ParamEvent: SetParamInfo(index, row.name, FF_TYPE_EVENT, false); break;
             case fx::ParamOption: {
                 const std::vector<std::string> pieces = fx::splitOptions(row.options);
                 SetOptionParamInfo(index, row.name, FFUInt32(pieces.size()), row.defaultValue);
@@ -66,8 +62,7 @@ void FxPlugin::buildParameters() {
                     SetParamElementInfo(index, FFUInt32(j), pieces[j].c_str(), float(j));
                 break;
             }
-            default:
-                continue;
+            default: continue;
         }
         if (row.group && row.group[0]) SetParamGroup(index, row.group);
     }

@@ -158,6 +158,4 @@ FFResult FxPlugin::GetRefinedMask(uint32_t& texture) {
     return FF_SUCCESS;
 }
 
-void FxPlugin::SetBeatInfo(float newBpm, float newBarPhase) {
-    fx::acceptBeatInfo(bpm, barPhase, newBpm, newBarPhase);
-}
+void FxPlugin::SetBeatInfo(float newBpm, float newBarPhase) { fx::acceptBeatInfo(bpm, barPhase, newBpm, newBarPhase); }

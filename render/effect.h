@@ -24,15 +24,15 @@ struct FrameInfo {
     int64_t frame = 0;
     float bpm = 120.f;
     float barPhase = 0.f;
-    uint32_t inputTexture = 0;          // premultiplied RGBA
-    float uvMax[2] = {1.f, 1.f};        // used part of the input texture
-    uint32_t maskTexture = 0;           // person mask in red, covering the frame...
-    bool maskOnGrid = false;            // ...or at the points the look's maskGrid names
+    uint32_t inputTexture = 0;    // premultiplied RGBA
+    float uvMax[2] = {1.f, 1.f};  // used part of the input texture
+    uint32_t maskTexture = 0;     // person mask in red, covering the frame...
+    bool maskOnGrid = false;      // ...or at the points the look's maskGrid names
     bool personActive = false;
     const SubjectInfo* subject = nullptr;  // always set by the plugin
     uint32_t hostFbo = 0;
-    const float* params = nullptr;      // the look's values first, then the plugin's own
-    int32_t paramCount = 0;             // values at params
+    const float* params = nullptr;  // the look's values first, then the plugin's own
+    int32_t paramCount = 0;         // values at params
     float mix = 1.f;
 };
 

@@ -11,8 +11,7 @@ namespace fx {
 bool Fbo::ensure(int32_t width, int32_t height, uint32_t format, Filter filter, Wrap wrap) {
     width = std::max(width, 1);
     height = std::max(height, 1);
-    if (fbo && colour.id && colour.width == width && colour.height == height &&
-        colour.internalFormat == format)
+    if (fbo && colour.id && colour.width == width && colour.height == height && colour.internalFormat == format)
         return true;
     return create(width, height, format, filter, wrap);
 }
@@ -33,15 +32,12 @@ bool Fbo::create(int32_t width, int32_t height, uint32_t format, Filter filter, 
         return true;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
-    logMessage("fbo incomplete 0x%x (%dx%d fmt 0x%x)", unsigned(status), colour.width,
-               colour.height, unsigned(format));
+    logMessage("fbo incomplete 0x%x (%dx%d fmt 0x%x)", unsigned(status), colour.width, colour.height, unsigned(format));
     release();
     return false;
 }
 
-void Fbo::bind(uint32_t fallback) const {
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo ? fbo : fallback);
-}
+void Fbo::bind(uint32_t fallback) const { glBindFramebuffer(GL_FRAMEBUFFER, fbo ? fbo : fallback); }
 
 void Fbo::release() {
     if (fbo) glDeleteFramebuffers(1, &fbo);

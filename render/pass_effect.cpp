@@ -18,8 +18,7 @@ constexpr int kMaxShaderParams = 32;
 
 bool PassEffect::initGL() {
     if (!ensureTriangle(triangle)) return false;
-    if (!program.build(kFullscreenVertexShader, passFragmentSource(body).c_str(), name))
-        return false;
+    if (!program.build(kFullscreenVertexShader, passFragmentSource(body).c_str(), name)) return false;
     return onInitGL();
 }
 

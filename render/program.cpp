@@ -57,8 +57,7 @@ bool Program::build(const char* vertexSource, const char* fragmentSource, const 
 int32_t Program::uniform(const char* name) {
     const size_t length = std::strlen(name);
     for (const auto& entry : uniformCache)
-        if (entry.first.size() == length && std::memcmp(entry.first.data(), name, length) == 0)
-            return entry.second;
+        if (entry.first.size() == length && std::memcmp(entry.first.data(), name, length) == 0) return entry.second;
     const int32_t location = id ? glGetUniformLocation(id, name) : -1;
     uniformCache.emplace_back(std::string(name, length), location);
     return location;

@@ -8,6 +8,7 @@ const char kVersionLine[] = "#version 410 core\n";
 
 }  // namespace
 
+// clang-format off
 const char kShaderLibrary[] =
     "\n"
     "float fxHash12( vec2 p ) { vec3 p3 = fract( vec3( p.xyx ) * 0.1031 ); p3 += dot( p3, p3.yzx + 33.33 ); return fract( ( p3.x + p3.y ) * p3.z ); }\n"
@@ -48,6 +49,7 @@ const char kCopyBody[] =
     "uniform sampler2D uIn;\n"
     "uniform vec2 uMax;\n"
     "void main() { fragColor = texture( uIn, clamp( vUV, vec2( 0.0 ), vec2( 1.0 ) ) * uMax ); }\n";
+// clang-format on
 
 std::string stageFragmentSource(const char* body) {
     std::string source = kVersionLine;

@@ -13,22 +13,49 @@ namespace {
 
 void uploadFormatFor(GLenum internalFormat, GLenum& format, GLenum& type) {
     switch (internalFormat) {
-        case GL_R8: format = GL_RED; type = GL_UNSIGNED_BYTE; break;
-        case GL_RG8: format = GL_RG; type = GL_UNSIGNED_BYTE; break;
-        case GL_R16F: format = GL_RED; type = GL_HALF_FLOAT; break;
-        case GL_R32F: format = GL_RED; type = GL_FLOAT; break;
-        case GL_RG16F: format = GL_RG; type = GL_HALF_FLOAT; break;
-        case GL_RG32F: format = GL_RG; type = GL_FLOAT; break;
-        case GL_RGBA16F: format = GL_RGBA; type = GL_HALF_FLOAT; break;
-        case GL_RGBA32F: format = GL_RGBA; type = GL_FLOAT; break;
-        default: format = GL_RGBA; type = GL_UNSIGNED_BYTE; break;
+        case GL_R8:
+            format = GL_RED;
+            type = GL_UNSIGNED_BYTE;
+            break;
+        case GL_RG8:
+            format = GL_RG;
+            type = GL_UNSIGNED_BYTE;
+            break;
+        case GL_R16F:
+            format = GL_RED;
+            type = GL_HALF_FLOAT;
+            break;
+        case GL_R32F:
+            format = GL_RED;
+            type = GL_FLOAT;
+            break;
+        case GL_RG16F:
+            format = GL_RG;
+            type = GL_HALF_FLOAT;
+            break;
+        case GL_RG32F:
+            format = GL_RG;
+            type = GL_FLOAT;
+            break;
+        case GL_RGBA16F:
+            format = GL_RGBA;
+            type = GL_HALF_FLOAT;
+            break;
+        case GL_RGBA32F:
+            format = GL_RGBA;
+            type = GL_FLOAT;
+            break;
+        default:
+            format = GL_RGBA;
+            type = GL_UNSIGNED_BYTE;
+            break;
     }
 }
 
 }  // namespace
 
-bool Texture::allocate(int32_t w, int32_t h, uint32_t format, Filter filter, Wrap wrap,
-                       const void* data, uint32_t formatOverride, uint32_t typeOverride) {
+bool Texture::allocate(int32_t w, int32_t h, uint32_t format, Filter filter, Wrap wrap, const void* data,
+                       uint32_t formatOverride, uint32_t typeOverride) {
     release();
     w = std::max(w, 1);
     h = std::max(h, 1);

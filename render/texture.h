@@ -17,8 +17,8 @@ struct Texture {
     // Replaces the storage; sizes below 1 become 1. Pixel format and type follow
     // the internal format unless overridden (0 = no override). True when GL
     // reported no error; the new texture stays in the record either way.
-    bool allocate(int32_t w, int32_t h, uint32_t format, Filter filter, Wrap wrap,
-                  const void* data = nullptr, uint32_t formatOverride = 0, uint32_t typeOverride = 0);
+    bool allocate(int32_t w, int32_t h, uint32_t format, Filter filter, Wrap wrap, const void* data = nullptr,
+                  uint32_t formatOverride = 0, uint32_t typeOverride = 0);
     void release();
 };
 

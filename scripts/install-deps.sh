@@ -6,7 +6,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   libglew-dev libegl-dev libopengl-dev libgl-dev libegl-mesa0 libgl1-mesa-dri
   libgtest-dev libgmock-dev libbenchmark-dev libstb-dev
-  ffmpeg parallel
+  ffmpeg parallel clang-format
   "$@"
 )
 missing=()

@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     fx::FfglModule module;
-    if (!module.load(ORBFX_MODULE_PATH, [](const char* t) { std::fprintf(stderr, "[plugin] %s\n", t); }, error)) {
+    if (!module.load(
+            ORBFX_MODULE_PATH, [](const char* t) { std::fprintf(stderr, "[plugin] %s\n", t); }, error)) {
         std::fprintf(stderr, "bench-frame: %s\n", error.c_str());
         return 1;
     }

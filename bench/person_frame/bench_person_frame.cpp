@@ -86,12 +86,15 @@ int main(int argc, char** argv) {
     std::string error;
     if (!context.create() || !fx::initGlew(&error)) return fail("no GL context: " + context.error() + error);
     fx::FfglModule module;
-    if (!module.load(modulePath, [](const char* t) { std::fprintf(stderr, "[plugin] %s\n", t); }, error))
+    if (!module.load(
+            modulePath, [](const char* t) { std::fprintf(stderr, "[plugin] %s\n", t); }, error))
         return fail(error);
 
     const GLubyte* renderer = glGetString(GL_RENDERER);
     std::printf("%s\nrender thread ms per frame (median / 90th percentile) over %d frames paced at 60/s, on %s\n",
-                modulePath, frames, renderer ? reinterpret_cast<const char*>(renderer) : "?");
+                modulePath,
+                frames,
+                renderer ? reinterpret_cast<const char*>(renderer) : "?");
     const struct {
         const char* name;
         float personBias, person;
@@ -105,8 +108,10 @@ int main(int argc, char** argv) {
     std::unique_ptr<fx::bench::PassTimes> passes;
     for (const bool perPass : {false, true}) {
         if (perPass)
-            std::printf("\nGPU ms per frame of each pass (GL_TIME_ELAPSED, mean over %d frames; time between\n"
-                        "passes counts to the pass before it)\n", frames);
+            std::printf(
+                "\nGPU ms per frame of each pass (GL_TIME_ELAPSED, mean over %d frames; time between\n"
+                "passes counts to the pass before it)\n",
+                frames);
         for (const auto& [width, height] : sizes) {
             const std::vector<uint8_t> input = fx::stretchPicture(picture, pw, ph, width, height);
             std::printf("%dx%d\n", width, height);
@@ -125,7 +130,8 @@ int main(int argc, char** argv) {
                 passes = std::make_unique<fx::bench::PassTimes>();
                 timeFrames(plugin, frames, passes.get());
                 std::printf("  %s\n", m.name);
-                for (const auto& [label, ms] : passes->meanPerFrame()) std::printf("    %-24s %7.2f\n", label.c_str(), ms);
+                for (const auto& [label, ms] : passes->meanPerFrame())
+                    std::printf("    %-24s %7.2f\n", label.c_str(), ms);
                 passes.reset();
             }
         }

@@ -58,7 +58,8 @@ int main(int argc, char** argv) {
     }
     fx::FfglModule module;
     static long logLines = 0;
-    if (!module.load(ORBFX_MODULE_PATH, [](const char*) { ++logLines; }, error)) {
+    if (!module.load(
+            ORBFX_MODULE_PATH, [](const char*) { ++logLines; }, error)) {
         std::fprintf(stderr, "bench-soak: %s\n", error.c_str());
         return 1;
     }
@@ -102,7 +103,10 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         }
     }
-    std::printf("frames %ld x 2 instances, failed %ld, state left dirty %ld, log lines %ld\n", frames, failedFrames,
-                dirtyFrames, logLines);
+    std::printf("frames %ld x 2 instances, failed %ld, state left dirty %ld, log lines %ld\n",
+                frames,
+                failedFrames,
+                dirtyFrames,
+                logLines);
     return failedFrames || dirtyFrames ? 1 : 0;
 }

@@ -32,7 +32,9 @@ double median(std::vector<double> v) {
 // Medians over `frames` paced frames; the clock moves `step` per frame.
 FrameTimes measure(fx::e2e::PersonFrameDriver& driver, int frames, double step) {
     using Clock = std::chrono::steady_clock;
-    auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+    auto ms = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+    };
     std::vector<double> call, finished;
     for (int i = 0; i < frames; ++i) {
         const auto start = Clock::now();
@@ -72,8 +74,15 @@ int main(int argc, char** argv) {
         }
         const FrameTimes busy = measure(driver, frames, 1.0 / 60.0);
         const FrameTimes idle = measure(driver, frames, 0.0);
-        std::printf("%4dx%-5d %9.2f / %8.2f %9.2f / %8.2f %6.3f / %5.3f\n", w, h, busy.call, busy.finished, idle.call,
-                    idle.finished, busy.call / idle.call, busy.finished / idle.finished);
+        std::printf("%4dx%-5d %9.2f / %8.2f %9.2f / %8.2f %6.3f / %5.3f\n",
+                    w,
+                    h,
+                    busy.call,
+                    busy.finished,
+                    idle.call,
+                    idle.finished,
+                    busy.call / idle.call,
+                    busy.finished / idle.finished);
     }
     return 0;
 }

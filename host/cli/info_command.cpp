@@ -42,7 +42,11 @@ int runInfo(int argc, char** argv) {
     out += "  \"id\": " + jsonString(info.id) + ",\n";
     out += "  \"name\": " + jsonString(info.name) + ",\n";
     out += "  \"api\": \"" + std::to_string(info.apiMajor) + "." + std::to_string(info.apiMinor) + "\",\n";
-    out += "  \"type\": " + std::string(info.type == FF_EFFECT ? "\"effect\"" : info.type == FF_SOURCE ? "\"source\"" : "\"mixer\"") + ",\n";
+    out += "  \"type\": " +
+           std::string(info.type == FF_EFFECT   ? "\"effect\""
+                       : info.type == FF_SOURCE ? "\"source\""
+                                                : "\"mixer\"") +
+           ",\n";
     out += "  \"version\": \"" + std::to_string(info.versionMajor) + "." + std::to_string(info.versionMinor) + "\",\n";
     out += "  \"description\": " + jsonString(info.description) + ",\n";
     out += "  \"about\": " + jsonString(info.about) + ",\n";

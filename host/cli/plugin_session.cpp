@@ -78,8 +78,9 @@ bool PluginSession::instantiate(std::string& error) {
     if (!plugin->instantiate(width, height, error)) return false;
     if (timing == Timing::Offline && !plugin->enableOfflineRender() && !warnedNoOffline) {
         warnedNoOffline = true;
-        std::fprintf(stderr, "ffgl-host: warning: the plugin has no offline mode; its own timing may show in the "
-                             "output\n");
+        std::fprintf(stderr,
+                     "ffgl-host: warning: the plugin has no offline mode; its own timing may show in the "
+                     "output\n");
     }
     return true;
 }
@@ -89,7 +90,8 @@ bool PluginSession::assign(const std::vector<std::string>& sets, std::string& er
     for (const std::string& s : sets) {
         FFUInt32 index = 0;
         float value = 0.f;
-        if (!resolveAssignment(info, s, index, value, error, [this](FFUInt32 i, float v) { return plugin->displayAt(i, v); }))
+        if (!resolveAssignment(
+                info, s, index, value, error, [this](FFUInt32 i, float v) { return plugin->displayAt(i, v); }))
             return false;
         values.emplace_back(index, value);
     }

@@ -61,9 +61,8 @@ int renderStill(const RenderArgs& args, fx::MediaKind outKind, int width, int he
     out = fx::placeInFrame(fit, out);
     session.instance().deinstantiate();
     fx::PendingOutput pending(args.out);
-    const bool written = outKind == fx::MediaKind::Jpeg
-                             ? fx::writeJpeg(pending.path(), width, height, 4, out.data())
-                             : fx::writePng(pending.path(), width, height, 4, out.data());
+    const bool written = outKind == fx::MediaKind::Jpeg ? fx::writeJpeg(pending.path(), width, height, 4, out.data())
+                                                        : fx::writePng(pending.path(), width, height, 4, out.data());
     if (!written) return fail("cannot write " + args.out);
     if (!pending.commit(error)) return fail(error);
     std::printf("wrote %s (%dx%d)\n", args.out.c_str(), width, height);
@@ -77,12 +76,18 @@ int renderClip(const RenderArgs& args, const fx::FrameRange& range, int width, i
     if (width == 0) width = clip.width, height = clip.height;
     const fx::FrameFit fit = fx::fitInFrame(clip.width, clip.height, width, height, args.stretch);
     fx::PluginSession session;
-    if (!session.open(args.plugin, fit.width, fit.height, clip.width, clip.height,
-                      args.offline ? fx::Timing::Offline : fx::Timing::Live, error) ||
+    if (!session.open(args.plugin,
+                      fit.width,
+                      fit.height,
+                      clip.width,
+                      clip.height,
+                      args.offline ? fx::Timing::Offline : fx::Timing::Live,
+                      error) ||
         !session.assign(args.sets, error))
         return fail(error);
     fx::StatsLog stats;
-    if (!args.stats.empty() && !stats.open(args.stats, args.tones, session, fit.width, fit.height, error)) return fail(error);
+    if (!args.stats.empty() && !stats.open(args.stats, args.tones, session, fit.width, fit.height, error))
+        return fail(error);
 
     const int end = args.frames ? args.frames : range.end;
     const int preroll = args.preroll >= 0 ? args.preroll : fx::defaultPreroll(clip.fps);
@@ -94,7 +99,8 @@ int renderClip(const RenderArgs& args, const fx::FrameRange& range, int width, i
     if (!reader.open(args.in, clip, end == INT_MAX ? 0 : end)) return fail("cannot start ffmpeg to read " + args.in);
     // A chunk carries no audio: joining chunks takes the clip's own.
     const bool audio = clip.hasAudio && !range.given();
-    if (!writer.open(pending.path(), width, height, clip.rate, audio ? args.in : "")) return fail("cannot start ffmpeg");
+    if (!writer.open(pending.path(), width, height, clip.rate, audio ? args.in : ""))
+        return fail("cannot start ffmpeg");
     const int known = clip.frames ? std::min(clip.frames, end) : (end == INT_MAX ? 0 : end);
     fx::ProgressLine progress(stderr, known ? known - range.first : 0);
     const Clock::time_point start = Clock::now();
@@ -109,8 +115,8 @@ int renderClip(const RenderArgs& args, const fx::FrameRange& range, int width, i
         // lags the clip as it would in a host. Offline, the frame's own time.
         const double clipSeconds = index / clip.fps;
         if (!args.offline)
-            std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(
-                                                      std::chrono::duration<double>(drawn / clip.fps)));
+            std::this_thread::sleep_until(
+                start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(drawn / clip.fps)));
         if (!session.instance().setInput(clip.width, clip.height, frame.data())) return fail("cannot upload a frame");
         if (!session.drawFrame(index, args.offline ? clipSeconds : elapsed(), error)) return fail(error);
         ++drawn;
@@ -133,7 +139,12 @@ int renderClip(const RenderArgs& args, const fx::FrameRange& range, int width, i
     }
     if (!writer.finish()) return fail("ffmpeg could not write " + args.out);
     if (!pending.commit(error) || (!args.stats.empty() && !stats.commit(error))) return fail(error);
-    std::printf("wrote %s (%dx%d, %d frames at %.3g fps%s)\n", args.out.c_str(), width, height, written, clip.fps,
+    std::printf("wrote %s (%dx%d, %d frames at %.3g fps%s)\n",
+                args.out.c_str(),
+                width,
+                height,
+                written,
+                clip.fps,
                 audio && !fx::isNumberedSequence(args.out) ? ", audio kept" : "");
     return fx::kSuccess;
 }
@@ -205,7 +216,8 @@ int runRender(int argc, char** argv) {
     if (args.offline && inKind != fx::MediaKind::Video)
         return parser.badArguments("--offline is for clips (a picture is always drawn that way)");
     if (parser.given("--range") && !args.offline) return parser.badArguments("--range needs --offline");
-    if (parser.given("--range") && parser.given("--frames")) return parser.badArguments("--range or --frames, not both");
+    if (parser.given("--range") && parser.given("--frames"))
+        return parser.badArguments("--range or --frames, not both");
     if (parser.given("--preroll") && !parser.given("--range")) return parser.badArguments("--preroll needs --range");
     if (parser.given("--stats") && inKind != fx::MediaKind::Video) return parser.badArguments("--stats is for clips");
     if (parser.given("--tones") && !parser.given("--stats")) return parser.badArguments("--tones needs --stats");

@@ -94,13 +94,17 @@ int runSheet(int argc, char** argv) {
     }
     session.instance().deinstantiate();
     fx::PendingOutput pending(out);
-    const bool written =
-        outKind == fx::MediaKind::Jpeg
-            ? fx::writeJpeg(pending.path(), sheet.width(), sheet.height(), 4, sheet.pixels().data())
-            : fx::writePng(pending.path(), sheet.width(), sheet.height(), 4, sheet.pixels().data());
+    const bool written = outKind == fx::MediaKind::Jpeg
+                             ? fx::writeJpeg(pending.path(), sheet.width(), sheet.height(), 4, sheet.pixels().data())
+                             : fx::writePng(pending.path(), sheet.width(), sheet.height(), 4, sheet.pixels().data());
     if (!written) return fail("cannot write " + out);
     if (!pending.commit(error)) return fail(error);
-    std::printf("wrote %s (%dx%d, %zu cells of %dx%d)\n", out.c_str(), sheet.width(), sheet.height(), cells.size(),
-                cellWidth, cellHeight);
+    std::printf("wrote %s (%dx%d, %zu cells of %dx%d)\n",
+                out.c_str(),
+                sheet.width(),
+                sheet.height(),
+                cells.size(),
+                cellWidth,
+                cellHeight);
     return fx::kSuccess;
 }

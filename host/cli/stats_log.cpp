@@ -9,8 +9,8 @@ StatsLog::~StatsLog() {
     if (tonesFile) std::fclose(tonesFile);
 }
 
-bool StatsLog::open(const std::string& csvPath, const std::string& tonesTextPath, PluginSession& session, int frameWidth, int frameHeight,
-                    std::string& error) {
+bool StatsLog::open(const std::string& csvPath, const std::string& tonesTextPath, PluginSession& session,
+                    int frameWidth, int frameHeight, std::string& error) {
     const HostParamInfo* columns = nullptr;
     for (const HostParamInfo& p : session.pluginInfo().params)
         if (p.name == "Columns") columns = &p;

@@ -41,14 +41,15 @@ ORBFX_INLINE void eachVectorOfTile(VT (&acc)[P][T], Op op) {
 
 template <class V, int T, int P, bool Tail>
 ORBFX_INLINE void storeTileTo(float* o, int stride, typename V::T (&acc)[P][T], int tailLanes) {
-    eachVectorOfTile(acc, [&](typename V::T v, int p, int t) __attribute__((always_inline)) {
-        float* at = o + static_cast<ptrdiff_t>(p) * stride + t * V::N;
-        if (Tail && t == T - 1)
-            V::storeN(at, v, tailLanes);
-        else
-            V::store(at, v);
-        return v;
-    });
+    eachVectorOfTile(
+        acc, [&](typename V::T v, int p, int t) __attribute__((always_inline)) {
+            float* at = o + static_cast<ptrdiff_t>(p) * stride + t * V::N;
+            if (Tail && t == T - 1)
+                V::storeN(at, v, tailLanes);
+            else
+                V::store(at, v);
+            return v;
+        });
 }
 
 template <class V, int T, int P, bool Tail>
@@ -56,9 +57,11 @@ ORBFX_INLINE void activateTile(int32_t act, typename V::T (&acc)[P][T]) {
     typedef typename V::T VT;
     const VT zero = V::set1(0.0f);
     if (act == ActRelu)
-        eachVectorOfTile(acc, [&](VT v, int, int) __attribute__((always_inline)) { return ReluFn::apply(v, zero); });
+        eachVectorOfTile(
+            acc, [&](VT v, int, int) __attribute__((always_inline)) { return ReluFn::apply(v, zero); });
     if (act == ActRelu6)
-        eachVectorOfTile(acc, [&](VT v, int, int) __attribute__((always_inline)) { return Relu6Fn::apply(v, zero); });
+        eachVectorOfTile(
+            acc, [&](VT v, int, int) __attribute__((always_inline)) { return Relu6Fn::apply(v, zero); });
 }
 
 // The tile's results: the convolution's activation, then each fused step in
@@ -72,13 +75,17 @@ ORBFX_INLINE void storeTile(const ConvArgs& a, float* o, int stride, typename V:
     typedef typename V::T VT;
     for (int s = 0; s < a.then.count; ++s) {
         const FusedStep& f = a.then.step[s];
-        withFusedOp(f, [&](auto op) __attribute__((always_inline)) {
-            eachVectorOfTile(acc, [&](VT v, int p, int t) __attribute__((always_inline)) {
-                return op(v, [&]() __attribute__((always_inline)) {
-                    return loadTileVector<V, T, Tail>(f.other + at + static_cast<ptrdiff_t>(p) * stride, t, tailLanes);
-                });
+        withFusedOp(
+            f, [&](auto op) __attribute__((always_inline)) {
+                eachVectorOfTile(
+                    acc, [&](VT v, int p, int t) __attribute__((always_inline)) {
+                        return op(
+                            v, [&]() __attribute__((always_inline)) {
+                                return loadTileVector<V, T, Tail>(
+                                    f.other + at + static_cast<ptrdiff_t>(p) * stride, t, tailLanes);
+                            });
+                    });
             });
-        });
         if (f.out) storeTileTo<V, T, P, Tail>(f.out + at, stride, acc, tailLanes);
     }
 }
@@ -163,18 +170,10 @@ inline int maxInt(int a, int b) { return a > b ? a : b; }
 template <template <class, int, int, bool> class Tile, class V, int T, int P, bool Tail>
 void runBlock(const ConvArgs& a, const PixelRun& r, int c0, int tailLanes) {
     switch (r.inPixelStep) {
-    case 16:
-        Tile<V, T, P, Tail>::template run<16>(a, r, c0, tailLanes);
-        break;
-    case 24:
-        Tile<V, T, P, Tail>::template run<24>(a, r, c0, tailLanes);
-        break;
-    case 32:
-        Tile<V, T, P, Tail>::template run<32>(a, r, c0, tailLanes);
-        break;
-    default:
-        Tile<V, T, P, Tail>::run(a, r, c0, tailLanes);
-        break;
+        case 16: Tile<V, T, P, Tail>::template run<16>(a, r, c0, tailLanes); break;
+        case 24: Tile<V, T, P, Tail>::template run<24>(a, r, c0, tailLanes); break;
+        case 32: Tile<V, T, P, Tail>::template run<32>(a, r, c0, tailLanes); break;
+        default: Tile<V, T, P, Tail>::run(a, r, c0, tailLanes); break;
     }
 }
 

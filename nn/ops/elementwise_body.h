@@ -144,20 +144,11 @@ void mapWith(const float* in, float* out, size_t n) {
 template <int W>
 void mapKind(int32_t kind, const float* in, float* out, size_t n) {
     switch (kind) {
-    case HardSwish:
-        mapWith<W, HardSwishFn>(in, out, n);
-        break;
-    case Relu:
-        mapWith<W, ReluFn>(in, out, n);
-        break;
-    case Relu6:
-        mapWith<W, Relu6Fn>(in, out, n);
-        break;
-    case Sigmoid:
-        mapWith<W, SigmoidFn>(in, out, n);
-        break;
-    default:
-        break;
+        case HardSwish: mapWith<W, HardSwishFn>(in, out, n); break;
+        case Relu: mapWith<W, ReluFn>(in, out, n); break;
+        case Relu6: mapWith<W, Relu6Fn>(in, out, n); break;
+        case Sigmoid: mapWith<W, SigmoidFn>(in, out, n); break;
+        default: break;
     }
 }
 
@@ -231,16 +222,11 @@ ORBFX_INLINE void withCombine(const FusedStep& f, Body& body) {
 template <class Body>
 ORBFX_INLINE void withFusedOp(const FusedStep& f, Body body) {
     switch (f.kind) {
-    case FusedKind::Relu:
-        return body(FusedMap<ReluFn>{});
-    case FusedKind::Relu6:
-        return body(FusedMap<Relu6Fn>{});
-    case FusedKind::HardSwish:
-        return body(FusedMap<HardSwishFn>{});
-    case FusedKind::Add:
-        return withCombine<false>(f, body);
-    case FusedKind::Mul:
-        return withCombine<true>(f, body);
+        case FusedKind::Relu: return body(FusedMap<ReluFn>{});
+        case FusedKind::Relu6: return body(FusedMap<Relu6Fn>{});
+        case FusedKind::HardSwish: return body(FusedMap<HardSwishFn>{});
+        case FusedKind::Add: return withCombine<false>(f, body);
+        case FusedKind::Mul: return withCombine<true>(f, body);
     }
 }
 
@@ -332,13 +318,14 @@ void bilinearRow(const float* row0, const float* row1, float wy0, float wy1, con
         auto step = [&](auto width, size_t ch) {
             constexpr int N = decltype(width)::value;
             if constexpr (N == 1) {
-                out[ch] = (((v00[ch] * wy0) * wx0 + (v01[ch] * wy0) * wx1) + (v10[ch] * wy1) * wx0) +
-                          (v11[ch] * wy1) * wx1;
+                out[ch] =
+                    (((v00[ch] * wy0) * wx0 + (v01[ch] * wy0) * wx1) + (v10[ch] * wy1) * wx0) + (v11[ch] * wy1) * wx1;
             } else {
                 typedef Lanes<N> L;
-                L::store(out + ch, (((L::load(v00 + ch) * wy0) * wx0 + (L::load(v01 + ch) * wy0) * wx1) +
-                                    (L::load(v10 + ch) * wy1) * wx0) +
-                                       (L::load(v11 + ch) * wy1) * wx1);
+                L::store(out + ch,
+                         (((L::load(v00 + ch) * wy0) * wx0 + (L::load(v01 + ch) * wy0) * wx1) +
+                          (L::load(v10 + ch) * wy1) * wx0) +
+                             (L::load(v11 + ch) * wy1) * wx1);
             }
         };
         eachVector<W>(0, static_cast<size_t>(c), step);

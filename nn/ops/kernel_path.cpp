@@ -73,16 +73,12 @@ const PathKernels& current() {
 
 bool kernelPathAvailable(KernelPath path) {
     switch (path) {
-    case KernelPath::Generic:
-        return true;
+        case KernelPath::Generic: return true;
 #if defined(ORBFX_X86_PATHS)
-    case KernelPath::Avx2:
-        return __builtin_cpu_supports("avx2");
-    case KernelPath::Avx512:
-        return __builtin_cpu_supports("avx512f");
+        case KernelPath::Avx2: return __builtin_cpu_supports("avx2");
+        case KernelPath::Avx512: return __builtin_cpu_supports("avx512f");
 #endif
-    default:
-        return false;
+        default: return false;
     }
 }
 
@@ -98,12 +94,9 @@ bool setKernelPath(KernelPath path) {
 
 const char* kernelPathName(KernelPath path) {
     switch (path) {
-    case KernelPath::Generic:
-        return "generic";
-    case KernelPath::Avx2:
-        return "avx2";
-    case KernelPath::Avx512:
-        return "avx512";
+        case KernelPath::Generic: return "generic";
+        case KernelPath::Avx2: return "avx2";
+        case KernelPath::Avx512: return "avx512";
     }
     return "?";
 }

@@ -7,14 +7,13 @@
 
 namespace fx {
 
-extern const KernelTable kAvx512Kernels = {
-    convolveWith<Vec16Avx512>,
-    depthwiseConvolveWith<Vec16Avx512>,
-    mapKind<16>,
-    combineKind<16>,
-    sumPixels<16>,
-    bilinearRow<16>,
-    transposedDots<16>};
+extern const KernelTable kAvx512Kernels = {convolveWith<Vec16Avx512>,
+                                           depthwiseConvolveWith<Vec16Avx512>,
+                                           mapKind<16>,
+                                           combineKind<16>,
+                                           sumPixels<16>,
+                                           bilinearRow<16>,
+                                           transposedDots<16>};
 
 }  // namespace fx
 #endif

@@ -65,7 +65,8 @@ void convolveTiles(const Geometry& g, TensorIn in, const float* w, const float* 
 
 }  // namespace
 
-void transposedConvolve(const TransposedConvParams& params, const float* w, const float* bias, TensorIn in, TensorOut out) {
+void transposedConvolve(const TransposedConvParams& params, const float* w, const float* bias, TensorIn in,
+                        TensorOut out) {
     const int inH = in.shape.h, inW = in.shape.w, cin = in.shape.c;
     const int outH = out.shape.h, outW = out.shape.w;
     const Geometry g{outH,
@@ -106,8 +107,8 @@ void transposedConvolve(const TransposedConvParams& params, const float* w, cons
             // One pixel: its taps reach distinct outputs, so rows may be added in chunks.
             for (int d0 = 0; d0 < rows; d0 += kMaxBlockRows) {
                 const int count = rows - d0 < kMaxBlockRows ? rows - d0 : kMaxBlockRows;
-                kernels.transposedDots(row + static_cast<size_t>(ix) * cin, 1, w + static_cast<size_t>(d0) * cin, cin, count,
-                                       dots, 1);
+                kernels.transposedDots(
+                    row + static_cast<size_t>(ix) * cin, 1, w + static_cast<size_t>(d0) * cin, cin, count, dots, 1);
                 scatter(g, iy, ix, d0, count, dots, 1, out.data);
             }
         }

@@ -46,11 +46,11 @@ void transposedDotBlock(const float* x, const float* w, int cin, float* dots, in
     _Pragma("GCC unroll 4") for (int r = 0; r < R; ++r) acc[r] = L::set1(0.0f);
     for (int c0 = 0; c0 < cin; c0 += W) {
         typename L::T column[W];
-        _Pragma("GCC unroll 16") for (int p = 0; p < W; ++p)
-            column[p] = L::load(x + static_cast<ptrdiff_t>(p) * cin + c0);
+        _Pragma("GCC unroll 16") for (int p = 0; p < W; ++p) column[p] =
+            L::load(x + static_cast<ptrdiff_t>(p) * cin + c0);
         transposeSquare<W>(column);
-        _Pragma("GCC unroll 16") for (int ci = 0; ci < W; ++ci)
-            _Pragma("GCC unroll 4") for (int r = 0; r < R; ++r) acc[r] = acc[r] + column[ci] * w[r * cin + c0 + ci];
+        _Pragma("GCC unroll 16") for (int ci = 0; ci < W; ++ci) _Pragma("GCC unroll 4") for (int r = 0; r < R; ++r)
+            acc[r] = acc[r] + column[ci] * w[r * cin + c0 + ci];
     }
     _Pragma("GCC unroll 4") for (int r = 0; r < R; ++r) L::store(dots + r * dotStride, acc[r]);
 }
@@ -74,11 +74,19 @@ template <int W>
 void transposedDots(const float* x, int pixels, const float* w, int cin, int rows, float* dots, int dotStride) {
     int d = 0;
     for (; d + 4 <= rows; d += 4)
-        transposedDotRows<W, 4>(x, pixels, w + static_cast<ptrdiff_t>(d) * cin, cin,
-                                dots + static_cast<ptrdiff_t>(d) * dotStride, dotStride);
+        transposedDotRows<W, 4>(x,
+                                pixels,
+                                w + static_cast<ptrdiff_t>(d) * cin,
+                                cin,
+                                dots + static_cast<ptrdiff_t>(d) * dotStride,
+                                dotStride);
     for (; d < rows; ++d)
-        transposedDotRows<W, 1>(x, pixels, w + static_cast<ptrdiff_t>(d) * cin, cin,
-                                dots + static_cast<ptrdiff_t>(d) * dotStride, dotStride);
+        transposedDotRows<W, 1>(x,
+                                pixels,
+                                w + static_cast<ptrdiff_t>(d) * cin,
+                                cin,
+                                dots + static_cast<ptrdiff_t>(d) * dotStride,
+                                dotStride);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ TEST(AnalyseCommand, PrintsTheRecordAndWritesTheMask) {
     EXPECT_EQ(w, 256);
     EXPECT_EQ(h, 256);
     EXPECT_EQ(rgba[(30 * 256 + 115) * 4], 255);  // the head
-    EXPECT_EQ(rgba[(5 * 256 + 5) * 4], 0);  // the top-left corner is room
+    EXPECT_EQ(rgba[(5 * 256 + 5) * 4], 0);       // the top-left corner is room
     std::remove(mask.c_str());
 }
 

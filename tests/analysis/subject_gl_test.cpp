@@ -111,8 +111,7 @@ struct Astronaut {
     }
 };
 
-void frame(fx::Subject& s, const Input& in, int mode, double time, bool wantFace = false,
-           float edgeSoft = 0.3f) {
+void frame(fx::Subject& s, const Input& in, int mode, double time, bool wantFace = false, float edgeSoft = 0.3f) {
     fx::SubjectFrame f;
     f.inputTexture = in.texture.id;
     f.width = in.w;
@@ -162,7 +161,7 @@ TEST_F(SubjectGl, NetworkImageAndMaskSizesFollowTheViewport) {
         frame(s, in, fx::PersonAi, 0.01);  // hands the readback over
         ASSERT_TRUE(fake.waitFrames(1));
         ASSERT_TRUE(waitIdle(s));
-        frame(s, in, fx::PersonAi, 0.02);  // takes the result and refines it
+        frame(s, in, fx::PersonAi, 0.02);                         // takes the result and refines it
         frame(s, in, fx::PersonAi, 0.02 + fx::kMaskEaseSeconds);  // eased in
         EXPECT_EQ(fake.sizes[0], std::make_pair(256, c.netH)) << c.w << "x" << c.h;
         int w, h;
@@ -268,8 +267,7 @@ TEST_F(SubjectGl, CapturesAtMostThirtyTimesASecondAndAfterTheClockGoesBack) {
     const struct {
         double time;
         bool captures;
-    } steps[] = {{0.0, true},  {0.01, false}, {0.02, false}, {0.0334, true},
-                 {0.04, false}, {0.05, false}, {0.01, true}};
+    } steps[] = {{0.0, true}, {0.01, false}, {0.02, false}, {0.0334, true}, {0.04, false}, {0.05, false}, {0.01, true}};
     for (const auto& step : steps) {
         glFinish();
         frame(s, in, fx::PersonAi, step.time);
@@ -400,8 +398,7 @@ TEST_F(SubjectGl, DownPassMatchesTheCpuSqueeze) {
     const std::vector<uint8_t> cpu = fx::squeezePicture(a.rgba.data(), a.w, a.h, 256, 256);
     ASSERT_EQ(fake.lastPixels.size(), cpu.size());
     int worst = 0;
-    for (size_t i = 0; i < cpu.size(); ++i)
-        worst = std::max(worst, std::abs(int(fake.lastPixels[i]) - int(cpu[i])));
+    for (size_t i = 0; i < cpu.size(); ++i) worst = std::max(worst, std::abs(int(fake.lastPixels[i]) - int(cpu[i])));
     EXPECT_LE(worst, 2);
 }
 
@@ -424,7 +421,7 @@ TEST_F(SubjectGl, FindsTheAstronautWithTheRealNetworks) {
     ASSERT_EQ(w, 512);
     const fx::SubjectInfo& info = s.info();
     const int hx = int(info.head[0] * w), hy = int(info.head[1] * h);
-    EXPECT_GT(mask[size_t(hy) * w + hx], 200);  // the head is person
+    EXPECT_GT(mask[size_t(hy) * w + hx], 200);      // the head is person
     EXPECT_EQ(mask[size_t(h - 2) * w + w - 2], 0);  // the top-right corner is not
     s.deInitGL();
 }
@@ -463,8 +460,7 @@ TEST_F(SubjectGl, FaceCropFollowsTheFirstPersonAndTravelsWithItsRegion) {
 // Captures at time t, hands the frame over and takes the worker's result, as
 // three frames do on a host, then draws one frame once the mask has eased in
 // and waits for the worker; the fake's frame count reaches n.
-void analyseOnce(fx::Subject& s, FakeAnalysis& fake, const Input& in, double t, size_t n,
-                 bool wantFace = false) {
+void analyseOnce(fx::Subject& s, FakeAnalysis& fake, const Input& in, double t, size_t n, bool wantFace = false) {
     frame(s, in, fx::PersonAi, t, wantFace);
     glFinish();
     frame(s, in, fx::PersonAi, t + 0.01, wantFace);
@@ -550,6 +546,5 @@ TEST_F(SubjectGl, WithoutTheFaceStageAPersonGetsNoCrop) {
     EXPECT_TRUE(s.info().hasPerson);
     s.deInitGL();
 }
-
 
 }  // namespace

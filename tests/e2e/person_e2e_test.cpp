@@ -132,8 +132,7 @@ TEST_F(PersonEndToEnd, PersonBiasRecoloursThePersonAndOnlyLowersTheRoomsBrightCu
         if (b > 150 && r < 60) return Cyan;
         return Other;
     };
-    size_t personPixels = 0, personChanged = 0, personLifted = 0, roomPixels = 0, roomChanged = 0,
-           roomYellowToCyan = 0;
+    size_t personPixels = 0, personChanged = 0, personLifted = 0, roomPixels = 0, roomChanged = 0, roomYellowToCyan = 0;
     for (size_t i = 0; i < person.size(); ++i) {
         const Colour was = colourAt(plain, i), now = colourAt(biased, i);
         ASSERT_NE(was, Other) << "pixel " << i;
@@ -149,7 +148,11 @@ TEST_F(PersonEndToEnd, PersonBiasRecoloursThePersonAndOnlyLowersTheRoomsBrightCu
         }
     }
     std::printf("person: %zu of %zu pixels changed, %zu lifted from black; room: %zu of %zu changed\n",
-                personChanged, personPixels, personLifted, roomChanged, roomPixels);
+                personChanged,
+                personPixels,
+                personLifted,
+                roomChanged,
+                roomPixels);
     ASSERT_GT(personPixels, 10000u);
     ASSERT_GT(roomPixels, 10000u);
     // The person's own luma range lifts its dark parts over the dark cut...

@@ -68,8 +68,9 @@ std::vector<float> faceNetworkInput(const std::vector<uint8_t>& crop) {
 
 bool framesUntilFirstCrop(e2e::PersonFrameDriver& driver, const AnalysisRecorder& recorder) {
     // A person is found in the first frame, so crops start within a few.
-    return driver.framesUntil(kMaxFrames, [&] { return recorder.analysedWithCrop() > 0 || recorder.analysed() >= 20; }) &&
-           recorder.analysedWithCrop() > 0;
+    return driver.framesUntil(kMaxFrames, [&] {
+        return recorder.analysedWithCrop() > 0 || recorder.analysed() >= 20;
+    }) && recorder.analysedWithCrop() > 0;
 }
 
 }  // namespace fx::test

@@ -17,13 +17,11 @@ using namespace fx::test;
 constexpr int kW = 64, kH = 36;
 
 bool logHas(const std::string& prefix) {
-    return std::any_of(moduleLog().begin(), moduleLog().end(),
-                       [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+    return std::any_of(
+        moduleLog().begin(), moduleLog().end(), [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
 }
 
-int logCount(const std::string& line) {
-    return int(std::count(moduleLog().begin(), moduleLog().end(), line));
-}
+int logCount(const std::string& line) { return int(std::count(moduleLog().begin(), moduleLog().end(), line)); }
 
 std::string hostState(uint32_t fbo) {
     std::string out;
@@ -138,14 +136,15 @@ TEST_F(Faults, ShaderAndLinkFailuresFailInstantiationCleanly) {
             ASSERT_EQ(moduleLog().size(), 2u) << kind.message << n;
             EXPECT_EQ(moduleLog()[0].rfind(kind.message, 0), 0u) << moduleLog()[0];
             EXPECT_EQ(moduleLog()[1], "Orb FX Teletext: GL init failed");
-            labels.insert(moduleLog()[0].substr(moduleLog()[0].find('\'') + 1,
-                                                moduleLog()[0].find('\'', moduleLog()[0].find('\'') + 1) -
-                                                    moduleLog()[0].find('\'') - 1));
+            labels.insert(moduleLog()[0].substr(
+                moduleLog()[0].find('\'') + 1,
+                moduleLog()[0].find('\'', moduleLog()[0].find('\'') + 1) - moduleLog()[0].find('\'') - 1));
             EXPECT_EQ(countGlObjects().text(), before.text()) << moduleLog()[0];
             EXPECT_EQ(hostState(0), "") << moduleLog()[0];
         }
-        EXPECT_EQ(labels, (std::set<std::string>{"copy", "Orb FX Teletext", "teletext-cells", "subject-down",
-                                                 "subject-refine", "subject-alpha"}))
+        EXPECT_EQ(labels,
+                  (std::set<std::string>{
+                      "copy", "Orb FX Teletext", "teletext-cells", "subject-down", "subject-refine", "subject-alpha"}))
             << kind.message;
     }
 }

@@ -48,8 +48,8 @@ struct MallocAllocator {
 std::atomic<bool> gTracking{false};
 std::mutex gTrackedMutex;
 std::unordered_set<void*, std::hash<void*>, std::equal_to<void*>, MallocAllocator<void*>>& tracked() {
-    static auto* set = new (std::malloc(sizeof(std::unordered_set<void*, std::hash<void*>, std::equal_to<void*>,
-                                                                     MallocAllocator<void*>>)))
+    static auto* set = new (
+        std::malloc(sizeof(std::unordered_set<void*, std::hash<void*>, std::equal_to<void*>, MallocAllocator<void*>>)))
         std::unordered_set<void*, std::hash<void*>, std::equal_to<void*>, MallocAllocator<void*>>();
     return *set;
 }
@@ -175,7 +175,8 @@ void operator delete[](void* p) noexcept { release(p); }
 void operator delete(void* p, size_t) noexcept { release(p); }
 void operator delete[](void* p, size_t) noexcept { release(p); }
 
-extern "C" __attribute__((visibility("default"))) int pthread_create(pthread_t* thread, const pthread_attr_t* attr, void* (*start)(void*), void* arg) {
+extern "C" __attribute__((visibility("default"))) int pthread_create(pthread_t* thread, const pthread_attr_t* attr,
+                                                                     void* (*start)(void*), void* arg) {
     using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
     static const auto real = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pthread_create"));
     // std::thread starts its threads from inside the standard library.

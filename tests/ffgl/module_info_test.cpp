@@ -29,8 +29,8 @@ TEST_F(ModuleInfo, IdentityAndVersions) {
     ASSERT_NE(ext, nullptr);
     EXPECT_EQ(ext->PluginMajorVersion, 1u);
     EXPECT_EQ(ext->PluginMinorVersion, 0u);
-    EXPECT_EQ(std::string(ext->Description).rfind(
-                  "Chunky teletext mosaic graphics in the broadcast colours, separated / flashing modes (", 0),
+    EXPECT_EQ(std::string(ext->Description)
+                  .rfind("Chunky teletext mosaic graphics in the broadcast colours, separated / flashing modes (", 0),
               0u);
     EXPECT_EQ(std::string(ext->Description).back(), ')');
     ASSERT_NE(ext->About, nullptr);
@@ -56,7 +56,10 @@ TEST_F(ModuleInfo, ParameterList) {
     };
     const Expected expected[] = {
         {"Columns", FF_TYPE_STANDARD, 0.45f, "Look", {}},
-        {"Colours", FF_TYPE_OPTION, 0.f, "Look",
+        {"Colours",
+         FF_TYPE_OPTION,
+         0.f,
+         "Look",
          {"Black/Yellow/Cyan", "Full 8 Colours", "White/Blue", "Red/Yellow", "Green/Black", "Magenta/Cyan"}},
         {"Dark Cut", FF_TYPE_STANDARD, 0.36f, "Look", {}},
         {"Bright Cut", FF_TYPE_STANDARD, 0.52f, "Look", {}},

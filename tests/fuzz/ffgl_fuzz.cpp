@@ -54,8 +54,19 @@ struct Fuzzer {
                                          -std::numeric_limits<float>::infinity(),
                                          std::numeric_limits<float>::denorm_min(),
                                          std::numeric_limits<float>::max(),
-                                         -1.f, 0.f, 0.002f, 0.0021f, 0.5f, 1.f, 1.5f, 2.49f, 2.5f, 3.f, 4.f,
-                                         1e30f, -1e30f};
+                                         -1.f,
+                                         0.f,
+                                         0.002f,
+                                         0.0021f,
+                                         0.5f,
+                                         1.f,
+                                         1.5f,
+                                         2.49f,
+                                         2.5f,
+                                         3.f,
+                                         4.f,
+                                         1e30f,
+                                         -1e30f};
         if (chance(60)) return kSpecial[pick(sizeof kSpecial / sizeof kSpecial[0])];
         if (chance(50)) return std::uniform_real_distribution<float>(0.f, 1.f)(rng);
         uint32_t bits = uint32_t(rng());
@@ -89,7 +100,8 @@ struct Fuzzer {
     void checkGl(uint32_t code) {
         if (const GLenum e = glGetError(); e != GL_NO_ERROR) {
             finding("GL error", code, std::to_string(e));
-            while (glGetError() != GL_NO_ERROR) {}
+            while (glGetError() != GL_NO_ERROR) {
+            }
         }
         const std::vector<std::string> d = fx::defaultGlStateDifferences(hostFbo);
         if (!d.empty()) {
@@ -166,9 +178,9 @@ struct Fuzzer {
 
     // Any code but the GL ones, with arguments of the code's shape.
     void other() {
-        static const uint32_t kCodes[] = {0,  1,  2,  4,  5,  6,  7,  8,  8,  8,  9,  9,  10, 13, 15, 16, 20,
-                                          21, 22, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 45, 46, 49,
-                                          50, 3,  11, 12, 14, 24, 47, 48, 51, 99, 0xFFFFFFFFu};
+        static const uint32_t kCodes[] = {0,  1,  2,  4,  5,  6,  7,  8,  8,  8,  9,  9,  10, 13, 15,
+                                          16, 20, 21, 22, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41,
+                                          42, 45, 46, 49, 50, 3,  11, 12, 14, 24, 47, 48, 51, 99, 0xFFFFFFFFu};
         const uint32_t code = kCodes[pick(sizeof kCodes / sizeof kCodes[0])];
         if (code == FF_DEINITIALISE && (gl || chance(90))) return;  // rare: it rebuilds the prototype
         void* h = handle();
@@ -266,11 +278,16 @@ struct Fuzzer {
         }
         glBindFramebuffer(GL_FRAMEBUFFER, hostFbo);
         const uint32_t r = pick(100);
-        if (r < 1 && live.size() < 4) instantiate();
-        else if (r < 2 && !live.empty()) deinstantiate();
-        else if (r < 55) process();
-        else if (r < 58) resize();
-        else other();
+        if (r < 1 && live.size() < 4)
+            instantiate();
+        else if (r < 2 && !live.empty())
+            deinstantiate();
+        else if (r < 55)
+            process();
+        else if (r < 58)
+            resize();
+        else
+            other();
     }
 };
 
@@ -288,10 +305,14 @@ int main(int argc, char** argv) {
     uint64_t seed = uint64_t(Clock::now().time_since_epoch().count());
     for (int i = 2; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
-        if (flag == "--mode") mode = argv[i + 1];
-        else if (flag == "--seconds") seconds = std::atof(argv[i + 1]);
-        else if (flag == "--seed") seed = std::strtoull(argv[i + 1], nullptr, 10);
-        else return usage();
+        if (flag == "--mode")
+            mode = argv[i + 1];
+        else if (flag == "--seconds")
+            seconds = std::atof(argv[i + 1]);
+        else if (flag == "--seed")
+            seed = std::strtoull(argv[i + 1], nullptr, 10);
+        else
+            return usage();
     }
     if ((mode != "gl" && mode != "params") || !(seconds > 0.0)) return usage();
 
@@ -303,7 +324,8 @@ int main(int argc, char** argv) {
     }
     static std::vector<std::string>* logLines = new std::vector<std::string>;
     fx::FfglModule module;
-    if (!module.load(argv[1], [](const char* text) { logLines->emplace_back(text); }, error)) {
+    if (!module.load(
+            argv[1], [](const char* text) { logLines->emplace_back(text); }, error)) {
         std::fprintf(stderr, "ffgl-fuzz: %s\n", error.c_str());
         return 1;
     }
@@ -324,10 +346,17 @@ int main(int argc, char** argv) {
     f.checkGl(FF_DEINSTANTIATE_GL);
     const double took = std::chrono::duration<double>(Clock::now() - start).count();
     module.unload();
-    std::printf("ffgl-fuzz %s: seed %llu, %llu calls in %.1f s (%.0f calls/s), %d instances made, %zu log lines, "
-                "%llu findings\n",
-                mode.c_str(), (unsigned long long)seed, (unsigned long long)f.calls, took, double(f.calls) / took,
-                f.instancesMade, logLines->size(), (unsigned long long)f.findings);
+    std::printf(
+        "ffgl-fuzz %s: seed %llu, %llu calls in %.1f s (%.0f calls/s), %d instances made, %zu log lines, "
+        "%llu findings\n",
+        mode.c_str(),
+        (unsigned long long)seed,
+        (unsigned long long)f.calls,
+        took,
+        double(f.calls) / took,
+        f.instancesMade,
+        logLines->size(),
+        (unsigned long long)f.findings);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &f.hostFbo);
     GLuint textures[2] = {f.hostColour, f.input};

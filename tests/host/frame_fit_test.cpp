@@ -10,12 +10,12 @@ TEST(FrameFit, KeepsTheShapeCentredUnlessStretched) {
         bool stretch;
         int x, y, w, h;
     } cases[] = {
-        {1024, 1024, 64, 48, false, 8, 0, 48, 48},       // square into wide: bars left and right
-        {1920, 1080, 100, 100, false, 0, 22, 100, 56},   // wide into square: bars above and below
-        {640, 480, 1280, 960, false, 0, 0, 1280, 960},   // same shape: fills the frame
-        {1024, 1024, 64, 48, true, 0, 0, 64, 48},        // stretched
-        {4000, 1, 10, 10, false, 0, 4, 10, 1},           // never thinner than a pixel
-        {333, 100, 101, 77, false, 0, 23, 101, 30},      // odd leftovers: the extra row goes below
+        {1024, 1024, 64, 48, false, 8, 0, 48, 48},      // square into wide: bars left and right
+        {1920, 1080, 100, 100, false, 0, 22, 100, 56},  // wide into square: bars above and below
+        {640, 480, 1280, 960, false, 0, 0, 1280, 960},  // same shape: fills the frame
+        {1024, 1024, 64, 48, true, 0, 0, 64, 48},       // stretched
+        {4000, 1, 10, 10, false, 0, 4, 10, 1},          // never thinner than a pixel
+        {333, 100, 101, 77, false, 0, 23, 101, 30},     // odd leftovers: the extra row goes below
     };
     for (const Case& c : cases) {
         const fx::FrameFit f = fx::fitInFrame(c.pw, c.ph, c.fw, c.fh, c.stretch);

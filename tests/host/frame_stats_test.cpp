@@ -78,7 +78,7 @@ TEST(FrameStats, ChangedCellsAreCountedOncePerCell) {
     g.samplePixel(5, 7, w, h, x, y);
     paint(b, w, x, y, fx::kTeletextTones[6]);
     paint(b, w, (x + 1) % w, y, fx::kTeletextTones[1]);  // the next cell's sample pixel too
-    b[(size_t(y + 1) * w) * 4] ^= 0x08;                   // a small change keeps that cell's tone
+    b[(size_t(y + 1) * w) * 4] ^= 0x08;                  // a small change keeps that cell's tone
     const Pixels ta = fx::cellTones(a, w, h, g), tb = fx::cellTones(b, w, h, g);
     ASSERT_EQ(ta.size(), size_t(g.columns * g.rows));
     EXPECT_EQ(ta[size_t(7) * g.columns + 5], 3);
@@ -94,9 +94,17 @@ TEST(FrameStats, EdgeBandIsInEitherFrameAndMovesBeyondAQuarter) {
         uint8_t before, after;
         bool band, moved;
     } cases[] = {
-        {0, 0, false, false},    {255, 255, false, false}, {0, 255, false, false},  // a jump over the band
-        {25, 25, false, false},  {26, 26, true, false},    {229, 229, true, false}, {230, 230, false, false},
-        {10, 100, true, true},   {100, 10, true, true},    {128, 192, true, true},  {128, 191, true, false},
+        {0, 0, false, false},
+        {255, 255, false, false},
+        {0, 255, false, false},  // a jump over the band
+        {25, 25, false, false},
+        {26, 26, true, false},
+        {229, 229, true, false},
+        {230, 230, false, false},
+        {10, 100, true, true},
+        {100, 10, true, true},
+        {128, 192, true, true},
+        {128, 191, true, false},
         {240, 150, true, true},
     };
     Pixels before, after;

@@ -69,12 +69,13 @@ TEST(ProgressLine, FrameRateAndTimeLeft) {
 
 TEST(ParseProbe, FirstVideoStreamAudioAndFrameCount) {
     fx::VideoInfo clip;
-    ASSERT_TRUE(fx::parseProbe("codec_type=audio\nr_frame_rate=0/0\navg_frame_rate=0/0\nnb_frames=94\n"
-                               "codec_type=video\nwidth=320\nheight=180\nr_frame_rate=30000/1001\n"
-                               "avg_frame_rate=30000/1001\nnb_frames=60\n"
-                               "codec_type=video\nwidth=64\nheight=64\nr_frame_rate=5/1\navg_frame_rate=5/1\n"
-                               "nb_frames=3\nduration=2.002000\n",
-                               clip));
+    ASSERT_TRUE(
+        fx::parseProbe("codec_type=audio\nr_frame_rate=0/0\navg_frame_rate=0/0\nnb_frames=94\n"
+                       "codec_type=video\nwidth=320\nheight=180\nr_frame_rate=30000/1001\n"
+                       "avg_frame_rate=30000/1001\nnb_frames=60\n"
+                       "codec_type=video\nwidth=64\nheight=64\nr_frame_rate=5/1\navg_frame_rate=5/1\n"
+                       "nb_frames=3\nduration=2.002000\n",
+                       clip));
     EXPECT_EQ(clip.width, 320);
     EXPECT_EQ(clip.height, 180);
     EXPECT_EQ(clip.rate, "30000/1001");
@@ -84,9 +85,10 @@ TEST(ParseProbe, FirstVideoStreamAudioAndFrameCount) {
 
     // A picture sequence: no frame count, a duration; no average rate.
     fx::VideoInfo seq;
-    ASSERT_TRUE(fx::parseProbe("codec_type=video\nwidth=8\nheight=6\nr_frame_rate=25/1\navg_frame_rate=0/0\n"
-                               "nb_frames=N/A\nduration=0.400000\n",
-                               seq));
+    ASSERT_TRUE(
+        fx::parseProbe("codec_type=video\nwidth=8\nheight=6\nr_frame_rate=25/1\navg_frame_rate=0/0\n"
+                       "nb_frames=N/A\nduration=0.400000\n",
+                       seq));
     EXPECT_EQ(seq.rate, "25/1");
     EXPECT_EQ(seq.frames, 10);
     EXPECT_FALSE(seq.hasAudio);

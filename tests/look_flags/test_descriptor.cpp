@@ -5,8 +5,13 @@
 namespace fx {
 namespace {
 
-const LookDesc kTestLook = {"Tst0",          kTeletextName, "teletext under test flags", ORBFX_TEST_LOOK_FLAGS,
-                            kTeletextParams, kTeletextParamCount, &createTeletext};
+const LookDesc kTestLook = {"Tst0",
+                            kTeletextName,
+                            "teletext under test flags",
+                            ORBFX_TEST_LOOK_FLAGS,
+                            kTeletextParams,
+                            kTeletextParamCount,
+                            &createTeletext};
 
 }  // namespace
 

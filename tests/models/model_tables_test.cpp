@@ -20,18 +20,46 @@ struct TableCase {
 // Keeps the test listing readable: the case by its name, not its bytes.
 void PrintTo(const TableCase& c, std::ostream* os) { *os << c.name; }
 
-
-const std::map<int32_t, int> kSegmentationKinds = {
-    {fx::Conv, 43}, {fx::DepthwiseConv, 11}, {fx::HardSwish, 11}, {fx::Relu, 22}, {fx::Sigmoid, 11},
-    {fx::Add, 14},  {fx::Mul, 10},           {fx::GlobalMean, 10}, {fx::Resize, 3}, {fx::TransposedConv, 1}};
+const std::map<int32_t, int> kSegmentationKinds = {{fx::Conv, 43},
+                                                   {fx::DepthwiseConv, 11},
+                                                   {fx::HardSwish, 11},
+                                                   {fx::Relu, 22},
+                                                   {fx::Sigmoid, 11},
+                                                   {fx::Add, 14},
+                                                   {fx::Mul, 10},
+                                                   {fx::GlobalMean, 10},
+                                                   {fx::Resize, 3},
+                                                   {fx::TransposedConv, 1}};
 
 const TableCase kCases[] = {
     {"segmentation", &fx::kSegmentationModel, {1, 256, 256, 3}, 137, 136, 106401, 136, -1, 1, kSegmentationKinds},
-    {"segmentation_landscape", &fx::kSegmentationLandscapeModel, {1, 144, 256, 3}, 137, 136, 106401, 136, -1, 1,
+    {"segmentation_landscape",
+     &fx::kSegmentationLandscapeModel,
+     {1, 144, 256, 3},
+     137,
+     136,
+     106401,
+     136,
+     -1,
+     1,
      kSegmentationKinds},
-    {"face", &fx::kFaceModel, {1, 128, 128, 3}, 91, 90, 101390, 90, 89, 2,
-     {{fx::Conv, 21}, {fx::DepthwiseConv, 16}, {fx::Relu, 17}, {fx::Add, 16}, {fx::MaxPool, 3}, {fx::Pad, 11},
-      {fx::Reshape, 4}, {fx::Concat, 2}}},
+    {"face",
+     &fx::kFaceModel,
+     {1, 128, 128, 3},
+     91,
+     90,
+     101390,
+     90,
+     89,
+     2,
+     {{fx::Conv, 21},
+      {fx::DepthwiseConv, 16},
+      {fx::Relu, 17},
+      {fx::Add, 16},
+      {fx::MaxPool, 3},
+      {fx::Pad, 11},
+      {fx::Reshape, 4},
+      {fx::Concat, 2}}},
 };
 
 class ModelTable : public testing::TestWithParam<TableCase> {};
@@ -92,13 +120,12 @@ TEST(SegmentationTables, DifferOnlyInGlobalMeanFields) {
         EXPECT_TRUE(g.kind == l.kind && g.in0 == l.in0 && g.in1 == l.in1 && g.out == l.out);
         if (g.kind != fx::GlobalMean) {
             EXPECT_TRUE(g.strideW == l.strideW && g.strideH == l.strideH && g.padding == l.padding &&
-                        g.weightOffset == l.weightOffset && g.biasOffset == l.biasOffset &&
-                        g.kernelH == l.kernelH && g.kernelW == l.kernelW);
+                        g.weightOffset == l.weightOffset && g.biasOffset == l.biasOffset && g.kernelH == l.kernelH &&
+                        g.kernelW == l.kernelW);
             continue;
         }
         const fx::TensorShape& in = general.shapes[g.in0];
-        EXPECT_TRUE(g.kernelH == in.h && g.kernelW == in.w && g.strideH == in.h && g.strideW == in.w &&
-                    g.padding == 1);
+        EXPECT_TRUE(g.kernelH == in.h && g.kernelW == in.w && g.strideH == in.h && g.strideW == in.w && g.padding == 1);
         EXPECT_TRUE(l.kernelH == 0 && l.kernelW == 0 && l.strideH == 0 && l.strideW == 0 && l.padding == 0);
     }
 }
@@ -106,8 +133,18 @@ TEST(SegmentationTables, DifferOnlyInGlobalMeanFields) {
 // Rows the other engine parts depend on literally.
 TEST(ModelTables, KeepTelltaleRows) {
     const fx::ModelOp& pad = fx::kFaceModel.ops[8];  // widens the skip path 64x64x24 -> 64x64x28
-    const int32_t padRow[12] = {pad.kind, pad.in0, pad.in1, pad.out, pad.strideW, pad.strideH,
-                                pad.padding, pad.activation, pad.weightOffset, pad.biasOffset, pad.kernelH, pad.kernelW};
+    const int32_t padRow[12] = {pad.kind,
+                                pad.in0,
+                                pad.in1,
+                                pad.out,
+                                pad.strideW,
+                                pad.strideH,
+                                pad.padding,
+                                pad.activation,
+                                pad.weightOffset,
+                                pad.biasOffset,
+                                pad.kernelH,
+                                pad.kernelW};
     const int32_t expected[12] = {fx::Pad, 6, -1, 9, 0, 0, 0, 0, 0, 4, 0, 0};
     EXPECT_TRUE(std::equal(padRow, padRow + 12, expected));
 

@@ -60,7 +60,6 @@ struct SegmentationCase {
 // Keeps the test listing readable: the case by its name, not its bytes.
 void PrintTo(const SegmentationCase& c, std::ostream* os) { *os << c.name; }
 
-
 class SegmentationReference : public testing::TestWithParam<SegmentationCase> {};
 
 TEST_P(SegmentationReference, MatchesLiteRt) {
@@ -85,8 +84,7 @@ TEST_P(SegmentationReference, MatchesLiteRt) {
 
 INSTANTIATE_TEST_SUITE_P(Models, SegmentationReference,
                          testing::Values(SegmentationCase{"segmentation", &fx::kSegmentationModel},
-                                         SegmentationCase{"segmentation_landscape",
-                                                          &fx::kSegmentationLandscapeModel}),
+                                         SegmentationCase{"segmentation_landscape", &fx::kSegmentationLandscapeModel}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FaceReference, MatchesLiteRt) {

@@ -73,18 +73,33 @@ TEST(TensorLives, SpanStepsAndKeepWhatOutlivesARun) {
         // from step 0 and fuses a HardSwish.
         {"fused steps",
          {v, v, v, v, v, v, v},
-         {twoInputOp(Add, 0, 0, 1), oneInputOp(Relu, 1, 2), twoInputOp(Mul, 2, 1, 3), oneInputOp(Relu6, 3, 4),
-          twoInputOp(Add, 4, 3, 5), oneInputOp(HardSwish, 5, 6)},
+         {twoInputOp(Add, 0, 0, 1),
+          oneInputOp(Relu, 1, 2),
+          twoInputOp(Mul, 2, 1, 3),
+          oneInputOp(Relu6, 3, 4),
+          twoInputOp(Add, 4, 3, 5),
+          oneInputOp(HardSwish, 5, 6)},
          6,
          3,
          {{0, 2}, {0, 0}, {0, 0}, {0, 2}, {1, 2}, {2, 2}, {2, 2}}},
         // t1 no op writes (kind 17), t3 read before it is written, t5 a Reshape
         // fills in part, t6 an append fills in part: all the whole run.
         {"kept the whole run",
-         {shape(1, 4, 1), shape(1, 4, 1), shape(1, 4, 1), shape(1, 4, 1), shape(1, 4, 1), shape(1, 8, 1),
-          shape(1, 9, 1), shape(1, 8, 1)},
-         {oneInputOp(17, 0, 1), twoInputOp(Add, 0, 1, 2), oneInputOp(Relu, 3, 4), oneInputOp(Relu, 2, 3),
-          oneInputOp(Reshape, 3, 5), concatOp(2, 3, 6, 1), concatOp(2, 3, 7, 1)},
+         {shape(1, 4, 1),
+          shape(1, 4, 1),
+          shape(1, 4, 1),
+          shape(1, 4, 1),
+          shape(1, 4, 1),
+          shape(1, 8, 1),
+          shape(1, 9, 1),
+          shape(1, 8, 1)},
+         {oneInputOp(17, 0, 1),
+          twoInputOp(Add, 0, 1, 2),
+          oneInputOp(Relu, 3, 4),
+          oneInputOp(Relu, 2, 3),
+          oneInputOp(Reshape, 3, 5),
+          concatOp(2, 3, 6, 1),
+          concatOp(2, 3, 7, 1)},
          7,
          7,
          {{0, 6}, {0, 6}, {1, 6}, {0, 6}, {2, 2}, {0, 6}, {0, 6}, {6, 6}}},
@@ -97,8 +112,16 @@ TEST(TensorLives, SpanStepsAndKeepWhatOutlivesARun) {
          {{0, 3}, {0, 3}, {1, 3}, {0, 3}, {3, 3}}},
     };
     for (const LivesCase& c : cases) {
-        const Model model{c.shapes.data(), int32_t(c.shapes.size()), c.ops.data(), int32_t(c.ops.size()), nullptr, 0,
-                          0, c.output, -1, 1};
+        const Model model{c.shapes.data(),
+                          int32_t(c.shapes.size()),
+                          c.ops.data(),
+                          int32_t(c.ops.size()),
+                          nullptr,
+                          0,
+                          0,
+                          c.output,
+                          -1,
+                          1};
         const std::vector<OpDesc> ops = decodeOps(model);
         const std::vector<NetStep> steps = planSteps(model, ops);
         ASSERT_EQ(steps.size(), c.stepCount) << c.name;

@@ -48,7 +48,8 @@ void runDepthwise(const ConvCase& c, const Weights& op, TensorIn in, TensorOut o
     depthwiseConvolve(windowOf(c), op.weights.data(), op.bias.data(), in, out);
 }
 
-std::vector<float> referenceConv(const Weights& op, const ConvCase& c, const std::vector<float>& in, int outH, int outW) {
+std::vector<float> referenceConv(const Weights& op, const ConvCase& c, const std::vector<float>& in, int outH,
+                                 int outW) {
     const int padTop = padAmount(c.padding, c.kh, c.sH, c.inH, outH);
     const int padLeft = padAmount(c.padding, c.kw, c.sW, c.inW, outW);
     std::vector<float> out(size_t(outH) * outW * c.cout);
@@ -89,7 +90,8 @@ std::vector<float> referenceDepthwise(const Weights& op, const ConvCase& c, cons
                     for (int kx = 0; kx < c.kw; ++kx) {
                         const int ix = ox * c.sW - padLeft + kx;
                         if (ix < 0 || ix >= c.inW) continue;
-                        acc = acc + in[(size_t(iy) * c.inW + ix) * c.cout + ch] * op.weights[(size_t(ky) * c.kw + kx) * c.cout + ch];
+                        acc = acc + in[(size_t(iy) * c.inW + ix) * c.cout + ch] *
+                                        op.weights[(size_t(ky) * c.kw + kx) * c.cout + ch];
                     }
                 }
                 out[(size_t(oy) * outW + ox) * c.cout + ch] = activate(c.act, acc);
@@ -107,7 +109,8 @@ void checkAllPaths(const ConvCase& c, size_t weightCount, Kernel kernel, Referen
     for (KernelPath path : availablePaths()) {
         ASSERT_TRUE(setKernelPath(path));
         std::vector<float> out(expected.size(), -99.0f);
-        kernel(c, op, TensorIn{in.data(), shape(c.inH, c.inW, c.cin)}, TensorOut{out.data(), shape(outH, outW, c.cout)});
+        kernel(
+            c, op, TensorIn{in.data(), shape(c.inH, c.inW, c.cin)}, TensorOut{out.data(), shape(outH, outW, c.cout)});
         EXPECT_TRUE(sameBits(out, expected)) << c.name << " on path " << kernelPathName(path);
     }
 }
@@ -132,8 +135,7 @@ const ConvCase kConvCases[] = {
 };
 
 TEST(Conv, MatchesReferenceOnEveryPath) {
-    for (const ConvCase& c : kConvCases)
-        checkAllPaths(c, size_t(c.kh) * c.kw * c.cin * c.cout, runConv, referenceConv);
+    for (const ConvCase& c : kConvCases) checkAllPaths(c, size_t(c.kh) * c.kw * c.cin * c.cout, runConv, referenceConv);
 }
 
 const ConvCase kDepthwiseCases[] = {
@@ -216,14 +218,14 @@ std::vector<float> referenceTransposed(const Weights& op, const TransposedCase& 
 TEST(TransposedConv, MatchesReference) {
     const TransposedCase cases[] = {
         {128, 128, 16, 256, 256, 1, 2, 2, 2, 2},  // the segmentation head
-        {5, 6, 7, 11, 13, 3, 3, 3, 2, 2},          // overlapping taps, odd sizes, Cin not a multiple of 4
-        {4, 4, 4, 7, 7, 2, 3, 3, 2, 2},            // output smaller than the full scatter: cropped padding
-        {5, 13, 7, 10, 26, 3, 2, 2, 2, 2},         // non-overlapping tiles, three channels, a row not a block multiple
-        {3, 21, 32, 6, 42, 2, 2, 2, 2, 2},         // two blocks of 16 channels, eight weight rows, a pixel tail
-        {4, 19, 16, 9, 39, 3, 3, 3, 2, 2},         // overlapping taps with 16 channels: 27 rows, groups of 4 and 1
-        {4, 5, 6, 9, 11, 8, 3, 3, 2, 2},           // 72 weight rows: one pixel at a time, rows in chunks of 64
-        {3, 4, 5, 6, 8, 20, 2, 2, 2, 2},           // 80 rows of non-overlapping tiles take the chunked walk too
-        {2, 3, 9, 5, 7, 15, 3, 3, 2, 2},           // 135 rows: three chunks, the last one partial
+        {5, 6, 7, 11, 13, 3, 3, 3, 2, 2},         // overlapping taps, odd sizes, Cin not a multiple of 4
+        {4, 4, 4, 7, 7, 2, 3, 3, 2, 2},           // output smaller than the full scatter: cropped padding
+        {5, 13, 7, 10, 26, 3, 2, 2, 2, 2},        // non-overlapping tiles, three channels, a row not a block multiple
+        {3, 21, 32, 6, 42, 2, 2, 2, 2, 2},        // two blocks of 16 channels, eight weight rows, a pixel tail
+        {4, 19, 16, 9, 39, 3, 3, 3, 2, 2},        // overlapping taps with 16 channels: 27 rows, groups of 4 and 1
+        {4, 5, 6, 9, 11, 8, 3, 3, 2, 2},          // 72 weight rows: one pixel at a time, rows in chunks of 64
+        {3, 4, 5, 6, 8, 20, 2, 2, 2, 2},          // 80 rows of non-overlapping tiles take the chunked walk too
+        {2, 3, 9, 5, 7, 15, 3, 3, 2, 2},          // 135 rows: three chunks, the last one partial
     };
     PathGuard guard;
     for (KernelPath path : availablePaths()) {
@@ -232,12 +234,14 @@ TEST(TransposedConv, MatchesReference) {
             const Weights op{randomValues(size_t(c.cout) * c.kh * c.kw * c.cin, 5), randomValues(c.cout, 6)};
             const std::vector<float> in = randomValues(size_t(c.inH) * c.inW * c.cin, 4);
             std::vector<float> out(size_t(c.outH) * c.outW * c.cout, -99.0f);
-            transposedConvolve(TransposedConvParams{c.kh, c.kw, c.sH, c.sW}, op.weights.data(), op.bias.data(),
+            transposedConvolve(TransposedConvParams{c.kh, c.kw, c.sH, c.sW},
+                               op.weights.data(),
+                               op.bias.data(),
                                TensorIn{in.data(), shape(c.inH, c.inW, c.cin)},
                                TensorOut{out.data(), shape(c.outH, c.outW, c.cout)});
             const std::vector<float> expected = referenceTransposed(op, c, in);
-            EXPECT_TRUE(sameBits(out, expected)) << kernelPathName(path) << " " << c.inH << "x" << c.inW << "x"
-                                                 << c.cin << ": " << bitDifference(out, expected);
+            EXPECT_TRUE(sameBits(out, expected)) << kernelPathName(path) << " " << c.inH << "x" << c.inW << "x" << c.cin
+                                                 << ": " << bitDifference(out, expected);
         }
     }
 }
@@ -245,7 +249,11 @@ TEST(TransposedConv, MatchesReference) {
 TEST(TransposedConv, TwoByTwoStrideTwoWritesEveryPixelOnce) {
     const Weights op{{1.0f, 10.0f, 100.0f, 1000.0f}, {0.5f}};  // weights [co=0][ky][kx][ci=0]
     std::vector<float> in(64 * 64, 1.0f), out(128 * 128, -1.0f);
-    transposedConvolve(TransposedConvParams{2, 2, 2, 2}, op.weights.data(), op.bias.data(), TensorIn{in.data(), shape(64, 64, 1)}, TensorOut{out.data(), shape(128, 128, 1)});
+    transposedConvolve(TransposedConvParams{2, 2, 2, 2},
+                       op.weights.data(),
+                       op.bias.data(),
+                       TensorIn{in.data(), shape(64, 64, 1)},
+                       TensorOut{out.data(), shape(128, 128, 1)});
     for (int y = 0; y < 128; ++y)
         for (int x = 0; x < 128; ++x)
             ASSERT_EQ(out[y * 128 + x], 0.5f + op.weights[(y % 2) * 2 + x % 2]) << y << "," << x;

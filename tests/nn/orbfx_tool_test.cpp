@@ -53,8 +53,8 @@ std::vector<float> readFloats(const std::string& path) {
 }
 
 void writeFloats(const std::string& path, const std::vector<float>& v) {
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(v.data()),
-                                                static_cast<std::streamsize>(v.size() * sizeof(float)));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(v.data()), static_cast<std::streamsize>(v.size() * sizeof(float)));
 }
 
 TEST_F(OrbfxNet, BadArgumentsFailWithAMessage) {
@@ -75,9 +75,11 @@ TEST_F(OrbfxNet, BadArgumentsFailWithAMessage) {
         {"net bench --model seg --path sse9", 2, "unknown path"},
         {"net tiles --model cat", 2, "unknown model 'cat'"},
         {"net tiles --model face --path sse9", 2, "unknown path"},
-        {"net run --model seg --input " + tempPath("missing.png") + " --output " + tempPath("o.f32"), 1,
+        {"net run --model seg --input " + tempPath("missing.png") + " --output " + tempPath("o.f32"),
+         1,
          "missing.png: no such file"},
-        {"net run --model seg --input " + std::string(ORBFX_SOURCE_DIR) + " --output " + tempPath("o.f32"), 1,
+        {"net run --model seg --input " + std::string(ORBFX_SOURCE_DIR) + " --output " + tempPath("o.f32"),
+         1,
          "is a directory"},
     };
     for (const Case& c : cases) {
@@ -110,8 +112,8 @@ TEST_F(OrbfxNet, PictureInputIsScaledAndMaskWrittenAsPng) {
     std::vector<uint8_t> rgba(256 * 144 * 4);
     for (size_t i = 0; i < rgba.size(); ++i) rgba[i] = static_cast<uint8_t>((i * 37 + i / 1024) & 255);
     ASSERT_TRUE(writePng(tempPath("land.png"), 256, 144, 4, rgba.data()));
-    ASSERT_EQ(orbfx("net run --model seg-landscape --input " + tempPath("land.png") + " --output " + tempPath("land.f32") +
-                    " --png " + tempPath("mask.png"))
+    ASSERT_EQ(orbfx("net run --model seg-landscape --input " + tempPath("land.png") + " --output " +
+                    tempPath("land.f32") + " --png " + tempPath("mask.png"))
                   .exitCode,
               0);
     Net net;
@@ -133,9 +135,10 @@ TEST_F(OrbfxNet, PicturesOfAnySizeAreSqueezedToTheNetwork) {
         const std::string name = "any_" + std::to_string(w) + "x" + std::to_string(h);
         std::vector<uint8_t> rgba(size_t(w) * h * 4, 200);
         ASSERT_TRUE(writePng(tempPath(name + ".png"), w, h, 4, rgba.data()));
-        ASSERT_EQ(orbfx("net run --model seg --input " + tempPath(name + ".png") + " --output " + tempPath(name + ".f32"))
-                      .exitCode,
-                  0)
+        ASSERT_EQ(
+            orbfx("net run --model seg --input " + tempPath(name + ".png") + " --output " + tempPath(name + ".f32"))
+                .exitCode,
+            0)
             << name;
         EXPECT_EQ(readFloats(tempPath(name + ".f32")).size(), 256u * 256u) << name;
     }

@@ -99,10 +99,12 @@ std::vector<uint64_t> sequenceDigests(const std::string& folder) {
 std::string movingClip(const Scratch& scratch, int seconds, int width, int height) {
     const std::string path = scratch / "moving.mp4";
     const int frames = seconds * 30;
-    EXPECT_EQ(shell("ffmpeg -v error -y -loop 1 -i '" + kSample + "' -filter_complex \"[0:v]zoompan=z='1.3+0.002*on':"
-                    "x='200+150*sin(on/40)':y='ih/2-(ih/zoom/2)+40*cos(on/30)':d=" + std::to_string(frames) +
-                    ":s=" + std::to_string(width) + "x" + std::to_string(height) + ":fps=30[v]\" -map '[v]' -t " +
-                    std::to_string(seconds) + " -c:v libx264 -pix_fmt yuv420p '" + path + "'"),
+    EXPECT_EQ(shell("ffmpeg -v error -y -loop 1 -i '" + kSample +
+                    "' -filter_complex \"[0:v]zoompan=z='1.3+0.002*on':"
+                    "x='200+150*sin(on/40)':y='ih/2-(ih/zoom/2)+40*cos(on/30)':d=" +
+                    std::to_string(frames) + ":s=" + std::to_string(width) + "x" + std::to_string(height) +
+                    ":fps=30[v]\" -map '[v]' -t " + std::to_string(seconds) + " -c:v libx264 -pix_fmt yuv420p '" +
+                    path + "'"),
               0)
         << "ffmpeg could not make the clip";
     return path;
@@ -112,16 +114,15 @@ std::string movingClip(const Scratch& scratch, int seconds, int width, int heigh
 ::testing::AssertionResult allEqual(const std::vector<uint64_t>& digests, const char* what) {
     for (size_t i = 1; i < digests.size(); ++i)
         if (digests[i] != digests[0])
-            return ::testing::AssertionFailure() << what << " " << i << " has digest " << std::hex << digests[i]
-                                                 << ", " << what << " 0 has " << digests[0];
+            return ::testing::AssertionFailure() << what << " " << i << " has digest " << std::hex << digests[i] << ", "
+                                                 << what << " 0 has " << digests[0];
     return ::testing::AssertionSuccess();
 }
 
 ::testing::AssertionResult sameFrames(const std::vector<uint64_t>& a, const std::vector<uint64_t>& b,
                                       size_t offsetInA = 0) {
     if (a.size() < offsetInA + b.size())
-        return ::testing::AssertionFailure() << a.size() << " frames cannot hold " << b.size() << " from "
-                                             << offsetInA;
+        return ::testing::AssertionFailure() << a.size() << " frames cannot hold " << b.size() << " from " << offsetInA;
     for (size_t i = 0; i < b.size(); ++i)
         if (a[offsetInA + i] != b[i])
             return ::testing::AssertionFailure() << "frame " << offsetInA + i << " differs: digest " << std::hex
@@ -200,8 +201,7 @@ TEST(RenderCommand, ChunksEqualTheWholeRender) {
     Scratch scratch;
     const std::string clip = movingClip(scratch, 6, 160, 90);
     fs::create_directories(scratch / "whole");
-    ASSERT_EQ(render("--in '" + clip + "' --out '" + scratch / "whole" + "/f-%04d.png' --offline", scratch / "log"),
-              0)
+    ASSERT_EQ(render("--in '" + clip + "' --out '" + scratch / "whole" + "/f-%04d.png' --offline", scratch / "log"), 0)
         << readFile(scratch / "log");
     const std::vector<uint64_t> whole = sequenceDigests(scratch / "whole");
     ASSERT_EQ(whole.size(), 180u);
@@ -276,8 +276,7 @@ TEST(RenderCommand, SignalLeavesTheEarlierOutput) {
         // One line says so; only progress lines of a slow machine may come before it.
         const std::string log = readFile(scratch / "log");
         const std::string line = "ffgl-host: interrupted; " + out + " was left as it was\n";
-        EXPECT_TRUE(log.size() >= line.size() && log.compare(log.size() - line.size(), line.size(), line) == 0)
-            << log;
+        EXPECT_TRUE(log.size() >= line.size() && log.compare(log.size() - line.size(), line.size(), line) == 0) << log;
         for (size_t at = 0; at + line.size() < log.size(); at = log.find('\n', at) + 1)
             EXPECT_EQ(log.compare(at, 6, "frame "), 0) << log;
         EXPECT_EQ(fileDigest(out), before);

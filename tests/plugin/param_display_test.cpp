@@ -50,7 +50,8 @@ TEST(ParamDisplay, LongUnitsAreCut) {
 
 TEST(SplitOptions, KeepsEmptyPieces) {
     using V = std::vector<std::string>;
-    EXPECT_EQ(fx::splitOptions("Auto|AI Person|Input Alpha|Whole Frame"), (V{"Auto", "AI Person", "Input Alpha", "Whole Frame"}));
+    EXPECT_EQ(fx::splitOptions("Auto|AI Person|Input Alpha|Whole Frame"),
+              (V{"Auto", "AI Person", "Input Alpha", "Whole Frame"}));
     EXPECT_EQ(fx::splitOptions(""), (V{""}));
     EXPECT_EQ(fx::splitOptions(nullptr), (V{""}));
     EXPECT_EQ(fx::splitOptions("a||b|"), (V{"a", "", "b", ""}));

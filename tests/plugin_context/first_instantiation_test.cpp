@@ -20,7 +20,9 @@ TEST(FirstInstantiation, WithoutAContextFailsWithAReasonThenWorksOnA41Context) {
     ASSERT_EQ(eglGetCurrentContext(), EGL_NO_CONTEXT) << "this program must be the first to touch GL";
     fx::FfglModule module;
     std::string error;
-    ASSERT_TRUE(module.load(ORBFX_MODULE_PATH, [](const char* line) { gLog.emplace_back(line); }, error)) << error;
+    ASSERT_TRUE(module.load(
+        ORBFX_MODULE_PATH, [](const char* line) { gLog.emplace_back(line); }, error))
+        << error;
 
     const FFGLViewportStruct viewport = {0, 0, 64, 48};
     for (int attempt = 0; attempt < 2; ++attempt)

@@ -27,8 +27,13 @@ bool makeCurrent33(std::string& error) {
         error = "no surfaceless EGL display";
         return false;
     }
-    const EGLint attribs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
-                              EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT, EGL_NONE};
+    const EGLint attribs[] = {EGL_CONTEXT_MAJOR_VERSION,
+                              3,
+                              EGL_CONTEXT_MINOR_VERSION,
+                              3,
+                              EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                              EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                              EGL_NONE};
     EGLContext context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attribs);
     if (context == EGL_NO_CONTEXT || !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
         error = "no OpenGL 3.3 core context";
@@ -42,7 +47,9 @@ TEST(OldContext, OneLineNamesTheVersionAndWhatIsNeeded) {
     std::string error;
     ASSERT_TRUE(makeCurrent33(error)) << error;
     fx::FfglModule module;
-    ASSERT_TRUE(module.load(ORBFX_MODULE_PATH, [](const char* line) { gLog.emplace_back(line); }, error)) << error;
+    ASSERT_TRUE(module.load(
+        ORBFX_MODULE_PATH, [](const char* line) { gLog.emplace_back(line); }, error))
+        << error;
 
     const FFGLViewportStruct viewport = {0, 0, 64, 48};
     EXPECT_EQ(module.call(FF_INSTANTIATE_GL, &viewport).UIntValue, FF_FAIL);

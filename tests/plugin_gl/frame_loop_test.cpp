@@ -140,7 +140,6 @@ TEST_F(FrameLoop, ClockAndCounter) {
     EXPECT_EQ(look->frames.size(), 6u);
 }
 
-
 // Once the host sends a time it is the look's clock, under the same rules; the
 // module clock (here the test clock, far off on purpose) no longer counts.
 TEST_F(FrameLoop, HostTimeDrivesTheClockOnceSent) {
@@ -171,8 +170,7 @@ TEST_F(FrameLoop, HostTimeDrivesTheClockOnceSent) {
         EXPECT_NEAR(look->frames.back().deltaTime, s.deltaTime, 1e-9) << s.what;
     }
     // A time that is not a number is refused and changes nothing.
-    for (double bad : {std::nan(""), std::numeric_limits<double>::infinity()})
-        EXPECT_EQ(plugin.SetTime(bad), FF_FAIL);
+    for (double bad : {std::nan(""), std::numeric_limits<double>::infinity()}) EXPECT_EQ(plugin.SetTime(bad), FF_FAIL);
     ASSERT_EQ(frameAt(200.0), FF_SUCCESS);
     EXPECT_NEAR(look->frames.back().time, 0.1, 1e-9);
     EXPECT_NEAR(look->frames.back().deltaTime, 0.0, 1e-9);
@@ -182,8 +180,7 @@ TEST_F(FrameLoop, BypassAtThresholdAndResumeOnceAfter) {
     ASSERT_EQ(init(), FF_SUCCESS);
     double now = 0.0;
     for (float mix : {1.f, 0.002f, 0.f, 0.0021f, 1.f, 0.002f, 1.f}) ASSERT_EQ(frameAt(now += 0.01, mix), FF_SUCCESS);
-    EXPECT_EQ(look->events,
-              (std::vector<std::string>{"render", "resume", "render", "render", "resume", "render"}));
+    EXPECT_EQ(look->events, (std::vector<std::string>{"render", "resume", "render", "render", "resume", "render"}));
     // Bypass frames count too.
     std::vector<int64_t> frames;
     for (const fx::FrameInfo& f : look->frames) frames.push_back(f.frame);
@@ -254,8 +251,9 @@ TEST_F(FrameLoop, FailedLookInitIsReportedAndFramesFail) {
 }
 
 TEST_F(FrameLoop, BrokenLookShaderIsReportedByName) {
-    FxPluginTestAccess::useLook(plugin, new fx::PassEffect(fx::kLook->name, fx::kLook->paramCount,
-                                                         "\nvec4 effect( vec2 uv ) { return nope; }\n"));
+    FxPluginTestAccess::useLook(
+        plugin,
+        new fx::PassEffect(fx::kLook->name, fx::kLook->paramCount, "\nvec4 effect( vec2 uv ) { return nope; }\n"));
     EXPECT_EQ(init(), FF_FAIL);
     ASSERT_EQ(gLog.size(), 2u);
     EXPECT_EQ(gLog[0].rfind("shader 'Orb FX Teletext' (fs) failed: ", 0), 0u) << gLog[0];

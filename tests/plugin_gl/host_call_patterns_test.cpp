@@ -39,8 +39,11 @@ using Values = std::vector<std::pair<FFUInt32, float>>;
 
 // Look values away from the defaults; "Whole Frame" keeps the person analysis,
 // and with it the worker's timing, out of the picture.
-const Values kLookValues = {{fx::TeletextColumns, 0.2f}, {fx::TeletextColours, 2.f}, {fx::TeletextSeparated, 1.f},
-                            {fx::TeletextScanlines, 0.3f}, {fx::PluginPerson, 3.f}};
+const Values kLookValues = {{fx::TeletextColumns, 0.2f},
+                            {fx::TeletextColours, 2.f},
+                            {fx::TeletextSeparated, 1.f},
+                            {fx::TeletextScanlines, 0.3f},
+                            {fx::PluginPerson, 3.f}};
 
 std::unique_ptr<fx::HostedInstance> instantiate(int w, int h, const Values& values) {
     auto instance = std::make_unique<fx::HostedInstance>(teletextModule());
@@ -126,8 +129,8 @@ TEST(HostCallPatterns, TwoInstancesChained) {
 
     GLint colour = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, first->outputFramebuffer());
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME,
-                                          &colour);
+    glGetFramebufferAttachmentParameteriv(
+        GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &colour);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     ASSERT_NE(colour, 0);
     // The plugin samples with the texture's own filter, as hosts set it: a
@@ -162,8 +165,8 @@ TEST(HostCallPatterns, OptionValuesBetweenElementsDrawTheNearest) {
         elements.push_back(drawSample(*instance));
         for (int other = 0; other < e; ++other) EXPECT_FALSE(samePicture(elements[other], elements[e])) << e;
     }
-    const std::pair<float, int> cases[] = {{0.2f, 0}, {0.49f, 0}, {0.5f, 1}, {0.8f, 1}, {1.f, 1},
-                                           {2.5f, 3}, {4.49f, 4}, {4.6f, 5}, {7.f, 5}, {-1.f, 0}};
+    const std::pair<float, int> cases[] = {
+        {0.2f, 0}, {0.49f, 0}, {0.5f, 1}, {0.8f, 1}, {1.f, 1}, {2.5f, 3}, {4.49f, 4}, {4.6f, 5}, {7.f, 5}, {-1.f, 0}};
     for (auto [value, element] : cases) {
         ASSERT_TRUE(instance->setParameter(fx::TeletextColours, value));
         EXPECT_TRUE(samePicture(drawSample(*instance), elements[element])) << value;

@@ -87,9 +87,11 @@ TEST(GlStateCheck, ReportsEachDifference) {
     glEnable(GL_BLEND);
     glColorMask(GL_TRUE, GL_FALSE, GL_TRUE, GL_TRUE);
     const std::vector<std::string> diffs = fx::defaultGlStateDifferences(0);
-    EXPECT_EQ(diffs, (std::vector<std::string>{"active texture unit is 3, not 0",
-                                               "texture " + std::to_string(tex) + " bound on unit 3",
-                                               "blending is 1, not 0", "colour mask is not all on"}));
+    EXPECT_EQ(diffs,
+              (std::vector<std::string>{"active texture unit is 3, not 0",
+                                        "texture " + std::to_string(tex) + " bound on unit 3",
+                                        "blending is 1, not 0",
+                                        "colour mask is not all on"}));
     GLint unit = 0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
     EXPECT_EQ(unit, GL_TEXTURE3);
@@ -219,8 +221,9 @@ TEST(RenderCommand, PluginFileInTheCurrentFolderLoadsByName) {
 TEST(SheetCommand, LabelledCellsOfEveryCombination) {
     const std::string out = tempPath("sheet.png");
     std::remove(out.c_str());
-    const HostRun r = host(std::string("sheet ") + ORBFX_MODULE_PATH + " --in " + kSample + " --out " + out +
-                           " --size 48x40 --frames 2 --vary 'Colours=Full 8 Colours,White/Blue,4' --vary Separated=0,1");
+    const HostRun r =
+        host(std::string("sheet ") + ORBFX_MODULE_PATH + " --in " + kSample + " --out " + out +
+             " --size 48x40 --frames 2 --vary 'Colours=Full 8 Colours,White/Blue,4' --vary Separated=0,1");
     ASSERT_EQ(r.status, 0) << r.err;
     int w = 0, h = 0;
     std::vector<uint8_t> px;

@@ -24,7 +24,8 @@ inline const FfglModule& teletextModule() {
     static FfglModule module;
     static const std::string problem = [] {
         std::string error;
-        module.load(ORBFX_MODULE_PATH, [](const char* text) { moduleLog().emplace_back(text); }, error);
+        module.load(
+            ORBFX_MODULE_PATH, [](const char* text) { moduleLog().emplace_back(text); }, error);
         return error;
     }();
     EXPECT_EQ(problem, "");
@@ -74,9 +75,9 @@ inline ::testing::AssertionResult pixelIs(const std::vector<uint8_t>& px, int wi
     const float want[4] = {tone.r * f, tone.g * f, tone.b * f, 255.f};
     for (int c = 0; c < 4; ++c)
         if (std::fabs(p[c] - want[c]) > 1.01f)
-            return ::testing::AssertionFailure() << "pixel (" << x << ", " << row << ") is " << int(p[0]) << ","
-                                                 << int(p[1]) << "," << int(p[2]) << "," << int(p[3]) << ", want "
-                                                 << want[0] << "," << want[1] << "," << want[2] << ",255";
+            return ::testing::AssertionFailure()
+                   << "pixel (" << x << ", " << row << ") is " << int(p[0]) << "," << int(p[1]) << "," << int(p[2])
+                   << "," << int(p[3]) << ", want " << want[0] << "," << want[1] << "," << want[2] << ",255";
     return ::testing::AssertionSuccess();
 }
 

@@ -28,11 +28,13 @@ std::string sampleClip() {
     static const std::string clip = [] {
         const std::string path =
             tempPath(std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".mp4");
-        const int status = shell(
-            "ffmpeg -v error -y -loop 1 -i '" ORBFX_SOURCE_DIR "/samples/astronaut.png' -f lavfi -i "
-            "sine=frequency=440:duration=2 -filter_complex "
-            "\"[0:v]zoompan=z='1+0.01*on':x='on*3':y='ih/2-(ih/zoom/2)':d=48:s=320x180:fps=24[v]\" "
-            "-map '[v]' -map 1:a -t 2 -c:v libx264 -pix_fmt yuv420p -c:a aac '" + path + "'");
+        const int status =
+            shell("ffmpeg -v error -y -loop 1 -i '" ORBFX_SOURCE_DIR
+                  "/samples/astronaut.png' -f lavfi -i "
+                  "sine=frequency=440:duration=2 -filter_complex "
+                  "\"[0:v]zoompan=z='1+0.01*on':x='on*3':y='ih/2-(ih/zoom/2)':d=48:s=320x180:fps=24[v]\" "
+                  "-map '[v]' -map 1:a -t 2 -c:v libx264 -pix_fmt yuv420p -c:a aac '" +
+                  path + "'");
         EXPECT_EQ(status, 0) << "ffmpeg could not make the sample clip";
         return path;
     }();

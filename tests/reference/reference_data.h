@@ -34,8 +34,8 @@ inline bool underCi() {
 
 }  // namespace fx::test
 
-#define SKIP_OR_FAIL_MISSING(name)                                          \
-    do {                                                                   \
+#define SKIP_OR_FAIL_MISSING(name)                                               \
+    do {                                                                         \
         if (::fx::test::underCi()) FAIL() << ::fx::test::missingReference(name); \
-        GTEST_SKIP() << ::fx::test::missingReference(name);                \
+        GTEST_SKIP() << ::fx::test::missingReference(name);                      \
     } while (0)

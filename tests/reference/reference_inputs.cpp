@@ -32,8 +32,8 @@ std::vector<Span> areaSpans(int src, int dst) {
     return spans;
 }
 
-bool writeInput(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height, int outH,
-                int outW, float lo, float hi) {
+bool writeInput(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height, int outH, int outW,
+                float lo, float hi) {
     const std::vector<Span> rows = areaSpans(height, outH), cols = areaSpans(width, outW);
     std::vector<float> out(size_t(outH) * outW * 3);
     for (int oy = 0; oy < outH; ++oy)

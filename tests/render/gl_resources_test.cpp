@@ -74,7 +74,11 @@ TEST(Texture, UploadsTightRowsAndReleasesTwiceSafely) {
 // A host may keep its own alignment: every transfer of ours puts it back.
 TEST(PixelAlignment, SetsTheValueForItsScopeAndPutsTheHostsBack) {
     ASSERT_GL_CONTEXT();
-    auto integer = [](GLenum what) { GLint v = -1; glGetIntegerv(what, &v); return v; };
+    auto integer = [](GLenum what) {
+        GLint v = -1;
+        glGetIntegerv(what, &v);
+        return v;
+    };
     for (GLenum which : {GL_PACK_ALIGNMENT, GL_UNPACK_ALIGNMENT}) {
         glPixelStorei(which, 8);
         {
@@ -117,8 +121,8 @@ TEST(Texture, UploadsInTheFormatOfItsInternalFormatUnlessOverridden) {
     };
     for (const Case& c : cases) {
         fx::Texture t;
-        EXPECT_TRUE(t.allocate(2, 1, c.internalFormat, fx::Filter::Nearest, fx::Wrap::Clamp, c.data,
-                               c.formatOverride, c.typeOverride))
+        EXPECT_TRUE(t.allocate(
+            2, 1, c.internalFormat, fx::Filter::Nearest, fx::Wrap::Clamp, c.data, c.formatOverride, c.typeOverride))
             << c.what;
         EXPECT_EQ(t.internalFormat, uint32_t(c.internalFormat)) << c.what;
         std::vector<float> got(8);
@@ -257,7 +261,11 @@ TEST(GlState, ResetRestoresHostDefaults) {
 
     fx::resetGlState();
 
-    auto integer = [](GLenum what) { GLint v = -1; glGetIntegerv(what, &v); return v; };
+    auto integer = [](GLenum what) {
+        GLint v = -1;
+        glGetIntegerv(what, &v);
+        return v;
+    };
     EXPECT_EQ(integer(GL_CURRENT_PROGRAM), 0);
     EXPECT_EQ(integer(GL_VERTEX_ARRAY_BINDING), 0);
     EXPECT_EQ(integer(GL_ARRAY_BUFFER_BINDING), 0);

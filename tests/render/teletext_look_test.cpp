@@ -51,8 +51,7 @@ struct TeletextLook : fx::test::TeletextFixture<kW, kH> {
                 else
                     p[1] = 0;
             }
-        ASSERT_TRUE(
-            input.allocate(hardwareWidth, kH, GL_RGBA8, fx::Filter::Linear, fx::Wrap::Clamp, px.data()));
+        ASSERT_TRUE(input.allocate(hardwareWidth, kH, GL_RGBA8, fx::Filter::Linear, fx::Wrap::Clamp, px.data()));
         f.inputTexture = input.id;
         f.uvMax[0] = float(kW) / float(hardwareWidth);
     }

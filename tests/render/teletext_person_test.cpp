@@ -65,10 +65,10 @@ TEST_F(TeletextPerson, PersonLumaIsStretchedOverThePersonsOwnRange) {
         const float* person;
     } cases[] = {
         {"no bias, no lift", 0.f, 0.f, 0.1f, kBlack},
-        {"lifted into the middle", 1.f, 0.2f, 0.3f, kYellow},           // 0.45 < 0.74
-        {"lifted over the raised cut", 1.f, 0.f, 0.1f, kCyan},          // 1.0 > 0.74
-        {"range never narrower than 0.08", 1.f, 0.2f, 0.2f, kYellow},   // 0.52, not 1.0
-        {"half bias, half way", 0.5f, 0.f, 0.1f, kYellow},              // 0.618 < 0.63
+        {"lifted into the middle", 1.f, 0.2f, 0.3f, kYellow},          // 0.45 < 0.74
+        {"lifted over the raised cut", 1.f, 0.f, 0.1f, kCyan},         // 1.0 > 0.74
+        {"range never narrower than 0.08", 1.f, 0.2f, 0.2f, kYellow},  // 0.52, not 1.0
+        {"half bias, half way", 0.5f, 0.f, 0.1f, kYellow},             // 0.618 < 0.63
     };
     for (const Case& c : cases) {
         params[fx::TeletextPersonBias] = c.bias;
@@ -96,7 +96,7 @@ TEST_F(TeletextPerson, GridMaskDrawsAsTheWholeFrameMask) {
     ASSERT_TRUE(input.allocate(kW, kH, GL_RGBA8, fx::Filter::Nearest, fx::Wrap::Clamp, picture.data()));
     f.inputTexture = input.id;
     const uint8_t corners[2][2] = {{0, 255}, {255, 60}};  // bottom row first
-    fx::Texture ramp;  // filtered linearly, as the plugin's mask is
+    fx::Texture ramp;                                     // filtered linearly, as the plugin's mask is
     ASSERT_TRUE(ramp.allocate(2, 2, GL_R8, fx::Filter::Linear, fx::Wrap::Clamp, &corners[0][0]));
     f.maskTexture = ramp.id;
     f.personActive = true;
@@ -117,8 +117,7 @@ TEST_F(TeletextPerson, GridMaskDrawsAsTheWholeFrameMask) {
             points[size_t(j) * grid.width + i] = uint8_t(std::lround(m));
         }
     fx::Texture onGrid;
-    ASSERT_TRUE(
-        onGrid.allocate(grid.width, grid.height, GL_R8, fx::Filter::Nearest, fx::Wrap::Clamp, points.data()));
+    ASSERT_TRUE(onGrid.allocate(grid.width, grid.height, GL_R8, fx::Filter::Nearest, fx::Wrap::Clamp, points.data()));
     f.maskTexture = onGrid.id;
     f.maskOnGrid = true;
     const std::vector<uint8_t> cells = draw();

@@ -33,8 +33,8 @@ public:
 
     bool has(int field) const { return fieldPosition(field) != 0; }
     int64_t integer(int field, int bytes, bool isSigned, int64_t fallback = 0) const;
-    FbTable table(int field) const;  // throws when the field is missing
-    FbVector vector(int field) const;  // empty when the field is missing
+    FbTable table(int field) const;       // throws when the field is missing
+    FbVector vector(int field) const;     // empty when the field is missing
     std::string string(int field) const;  // empty when the field is missing
 
     std::vector<int32_t> int32List(int field) const;

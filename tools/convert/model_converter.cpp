@@ -19,8 +19,7 @@ bool sameShape(const TensorShape& a, const TensorShape& b) {
 }
 
 std::string describe(const TensorShape& s) {
-    return std::to_string(s.n) + "x" + std::to_string(s.h) + "x" + std::to_string(s.w) + "x" +
-           std::to_string(s.c);
+    return std::to_string(s.n) + "x" + std::to_string(s.h) + "x" + std::to_string(s.w) + "x" + std::to_string(s.c);
 }
 
 int32_t littleEndianInt32(const uint8_t* p) {
@@ -86,10 +85,14 @@ private:
     TensorShape tfShape(int32_t tensor) const {
         const std::vector<int32_t>& d = tf_.tensors[size_t(tensor)].shape;
         TensorShape s{};
-        if (d.size() == 4) s = {d[0], d[1], d[2], d[3]};
-        else if (d.size() == 3) s = {d[0], 1, d[1], d[2]};
-        else if (d.size() == 2) s = {d[0], 1, 1, d[1]};
-        else fail("tensor '" + tf_.tensors[size_t(tensor)].name + "' has rank " + std::to_string(d.size()));
+        if (d.size() == 4)
+            s = {d[0], d[1], d[2], d[3]};
+        else if (d.size() == 3)
+            s = {d[0], 1, d[1], d[2]};
+        else if (d.size() == 2)
+            s = {d[0], 1, 1, d[1]};
+        else
+            fail("tensor '" + tf_.tensors[size_t(tensor)].name + "' has rank " + std::to_string(d.size()));
         if (s.n != 1 || s.h <= 0 || s.w <= 0 || s.c <= 0)
             fail("tensor '" + tf_.tensors[size_t(tensor)].name + "' has shape " + describe(s));
         return s;
@@ -240,7 +243,8 @@ private:
         const TensorShape& si = shapeOf(in);
         const TensorShape& so = shapeOf(d.out);
         if (si.c != cin || so.c != cout)
-            fail(depthwise ? "depth multiplier other than 1 is not supported" : "filter channels do not match the tensors");
+            fail(depthwise ? "depth multiplier other than 1 is not supported"
+                           : "filter channels do not match the tensors");
         checkSize(si, so, kh, kw, sh, sw, pad == 0);
         d.window = {kh, kw, sh, sw, pad, act};
         d.weightOffset = wOff, d.biasOffset = bOff;
@@ -288,7 +292,8 @@ private:
             const TensorShape& s = shapeOf(t);
             const bool full = sameShape(s, so);
             const bool perChannel = s.h == 1 && s.w == 1 && s.c == so.c;
-            if (!full && !perChannel) fail("operand " + describe(s) + " neither matches nor broadcasts to " + describe(so));
+            if (!full && !perChannel)
+                fail("operand " + describe(s) + " neither matches nor broadcasts to " + describe(so));
         }
         emit(d);
     }
@@ -310,7 +315,8 @@ private:
 
     void mean(const TfOperator& op) {
         requireInputs(op, 2, 2);
-        if (int32Constant(op.inputs[1]) != std::vector<int32_t>{1, 2}) fail("only a mean over axes [1, 2] is supported");
+        if (int32Constant(op.inputs[1]) != std::vector<int32_t>{1, 2})
+            fail("only a mean over axes [1, 2] is supported");
         if (option(op, 0, 1) != 1) fail("only keep_dims true is supported");
         const OpDesc d = newOp(GlobalMean, fxTensor(op.inputs[0]), -1, op.outputs[0]);
         const TensorShape& si = shapeOf(d.in0);

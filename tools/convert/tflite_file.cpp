@@ -31,12 +31,10 @@ TfModel readTfModel(std::vector<uint8_t> bytes) {
     }
 
     const FbVector buffers = root.vector(4);
-    for (uint32_t i = 0; i < buffers.size; ++i)
-        model.buffers.push_back(byteList(*file, buffers.table(i).vector(0)));
+    for (uint32_t i = 0; i < buffers.size; ++i) model.buffers.push_back(byteList(*file, buffers.table(i).vector(0)));
 
     const FbVector subgraphs = root.vector(2);
-    if (subgraphs.size != 1)
-        throw ConvertError("expected one subgraph, found " + std::to_string(subgraphs.size));
+    if (subgraphs.size != 1) throw ConvertError("expected one subgraph, found " + std::to_string(subgraphs.size));
     const FbTable graph = subgraphs.table(0);
     model.inputs = graph.int32List(1);
     model.outputs = graph.int32List(2);
