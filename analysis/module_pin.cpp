@@ -18,8 +18,7 @@ void pinModuleOnce() {
         // anything; PIN keeps it until the process ends, whatever FreeLibrary follows.
         HMODULE module = nullptr;
         GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
-                           reinterpret_cast<LPCWSTR>(&pinModuleOnce),
-                           &module);
+                           reinterpret_cast<LPCWSTR>(&pinModuleOnce), &module);
 #else
         Dl_info info{};
         if (dladdr(reinterpret_cast<void*>(&pinModuleOnce), &info) == 0 || !info.dli_fname) return;

@@ -174,12 +174,8 @@ void Subject::handOver(ReadbackSlot& slot) {
         glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     });
     if (mapped)
-        worker.handOver(static_cast<const uint8_t*>(mapped),
-                        static_cast<size_t>(size),
-                        slot.width,
-                        slot.height,
-                        slot.hasFaceCrop,
-                        slot.faceRoi);
+        worker.handOver(static_cast<const uint8_t*>(mapped), static_cast<size_t>(size), slot.width, slot.height,
+                        slot.hasFaceCrop, slot.faceRoi);
 }
 
 bool Subject::capture(ReadbackSlot& slot, const SubjectFrame& frame, bool face) {
@@ -214,12 +210,7 @@ bool Subject::capture(ReadbackSlot& slot, const SubjectFrame& frame, bool face) 
     glReadPixels(0, 0, downWidth, downHeight, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     if (face) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, faceTarget.fbo);
-        glReadPixels(0,
-                     0,
-                     kFace,
-                     kFace,
-                     GL_RGBA,
-                     GL_UNSIGNED_BYTE,
+        glReadPixels(0, 0, kFace, kFace, GL_RGBA, GL_UNSIGNED_BYTE,
                      reinterpret_cast<void*>(static_cast<uintptr_t>(downWidth) * downHeight * 4));
     }
 

@@ -32,15 +32,10 @@ bool initGlew(std::string* error) {
     if (error) {
         char text[160];
         if (!currentVersion())
-            std::snprintf(text,
-                          sizeof text,
-                          "cannot load OpenGL: no OpenGL context is current (glewInit returned %u)",
+            std::snprintf(text, sizeof text, "cannot load OpenGL: no OpenGL context is current (glewInit returned %u)",
                           unsigned(code));
         else
-            std::snprintf(text,
-                          sizeof text,
-                          "cannot load OpenGL: glewInit returned %u (%s)%s",
-                          unsigned(code),
+            std::snprintf(text, sizeof text, "cannot load OpenGL: glewInit returned %u (%s)%s", unsigned(code),
                           reinterpret_cast<const char*>(glewGetErrorString(code)),
                           loaded ? "" : " and GL 4.1 entry points are missing");
         *error = text;

@@ -72,8 +72,7 @@ int SheetCanvas::cellY(int cell) const { return kGap + cell / columns * (cellHei
 void SheetCanvas::place(int cell, const std::vector<uint8_t>& picture) {
     const int x = cellX(cell), y = cellY(cell);
     for (int row = 0; row < cellHeight; ++row)
-        std::memcpy(&rgba[(size_t(y + row) * sheetWidth + x) * 4],
-                    &picture[size_t(row) * cellWidth * 4],
+        std::memcpy(&rgba[(size_t(y + row) * sheetWidth + x) * 4], &picture[size_t(row) * cellWidth * 4],
                     size_t(cellWidth) * 4);
 }
 

@@ -72,14 +72,8 @@ std::string FrameStats::row(int frame, const std::vector<uint8_t>& now, int widt
     const double change = compare ? meanAbsoluteChange(picture, now) : 0.0;
     const double centroid = maskCentroidX(nowMask, maskWidth, maskHeight);
     char text[160];
-    std::snprintf(text,
-                  sizeof text,
-                  "%d,%.4f,%lld,%.4f,%.6f,",
-                  frame,
-                  cells * 100.0,
-                  (long long)edge.pixels,
-                  edge.moved * 100.0,
-                  change);
+    std::snprintf(text, sizeof text, "%d,%.4f,%lld,%.4f,%.6f,", frame, cells * 100.0, (long long)edge.pixels,
+                  edge.moved * 100.0, change);
     std::string line = text;
     if (centroid >= 0.0) {
         std::snprintf(text, sizeof text, "%.6f", centroid);

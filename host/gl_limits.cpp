@@ -13,12 +13,9 @@ std::string glSizeProblem(const std::string& what, int width, int height) {
         const char* name;
         GLint limit, size;
     } limits[] = {
-        {"GL_MAX_TEXTURE_SIZE", texture, width},
-        {"GL_MAX_TEXTURE_SIZE", texture, height},
-        {"GL_MAX_RENDERBUFFER_SIZE", renderbuffer, width},
-        {"GL_MAX_RENDERBUFFER_SIZE", renderbuffer, height},
-        {"GL_MAX_VIEWPORT_DIMS", viewport[0], width},
-        {"GL_MAX_VIEWPORT_DIMS", viewport[1], height},
+        {"GL_MAX_TEXTURE_SIZE", texture, width},           {"GL_MAX_TEXTURE_SIZE", texture, height},
+        {"GL_MAX_RENDERBUFFER_SIZE", renderbuffer, width}, {"GL_MAX_RENDERBUFFER_SIZE", renderbuffer, height},
+        {"GL_MAX_VIEWPORT_DIMS", viewport[0], width},      {"GL_MAX_VIEWPORT_DIMS", viewport[1], height},
     };
     for (const auto& l : limits)
         if (l.limit > 0 && l.size > l.limit)

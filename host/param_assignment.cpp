@@ -60,8 +60,8 @@ bool resolveAssignment(const HostPluginInfo& info, const std::string& text, FFUI
         return false;
     }
     const std::string name = text.substr(0, eq), valueText = text.substr(eq + 1);
-    const auto p = std::find_if(
-        info.params.begin(), info.params.end(), [&](const HostParamInfo& row) { return row.name == name; });
+    const auto p = std::find_if(info.params.begin(), info.params.end(),
+                                [&](const HostParamInfo& row) { return row.name == name; });
     if (p == info.params.end()) {
         error = "no parameter named '" + name + "'";
         return false;
@@ -76,8 +76,7 @@ bool resolveAssignment(const HostPluginInfo& info, const std::string& text, FFUI
     float lo = p->rangeMin, hi = p->rangeMax;
     if (!p->elements.empty()) {
         const auto [least, most] = std::minmax_element(
-            p->elements.begin(),
-            p->elements.end(),
+            p->elements.begin(), p->elements.end(),
             [](const HostParamInfo::Element& a, const HostParamInfo::Element& b) { return a.value < b.value; });
         lo = least->value, hi = most->value;
     }

@@ -23,8 +23,8 @@ void flipRows(std::vector<uint8_t>& pixels, size_t rowBytes) {
     if (rowBytes == 0) return;
     const size_t rows = pixels.size() / rowBytes;
     for (size_t top = 0, bottom = rows ? rows - 1 : 0; top < bottom; ++top, --bottom)
-        std::swap_ranges(
-            pixels.begin() + top * rowBytes, pixels.begin() + (top + 1) * rowBytes, pixels.begin() + bottom * rowBytes);
+        std::swap_ranges(pixels.begin() + top * rowBytes, pixels.begin() + (top + 1) * rowBytes,
+                         pixels.begin() + bottom * rowBytes);
 }
 
 std::vector<uint8_t> stretchPicture(const std::vector<uint8_t>& rgba, int w, int h, int outW, int outH) {

@@ -58,14 +58,9 @@ bool probeVideo(const std::string& path, VideoInfo& info, std::string& error) {
         if (!error.empty()) return false;
     }
     ProcessPipe probe;
-    if (!probe.open({"ffprobe",
-                     "-v",
-                     "quiet",
-                     "-show_entries",
-                     "stream=codec_type,width,height,r_frame_rate,avg_frame_rate,nb_frames:format=duration",
-                     "-of",
-                     "default=noprint_wrappers=1",
-                     path},
+    if (!probe.open({"ffprobe", "-v", "quiet", "-show_entries",
+                     "stream=codec_type,width,height,r_frame_rate,avg_frame_rate,nb_frames:format=duration", "-of",
+                     "default=noprint_wrappers=1", path},
                     false)) {
         error = "cannot start ffprobe (install ffmpeg)";
         return false;
@@ -85,8 +80,8 @@ bool probeVideo(const std::string& path, VideoInfo& info, std::string& error) {
 
 bool VideoReader::open(const std::string& path, const VideoInfo& info, int frameLimit) {
     frameBytes = size_t(info.width) * info.height * 4;
-    std::vector<std::string> words = {
-        "ffmpeg", "-v", "error", "-nostdin", "-i", path, "-map", "0:v:0", "-r", info.rate};
+    std::vector<std::string> words = {"ffmpeg", "-v",   "error", "-nostdin", "-i",
+                                      path,     "-map", "0:v:0", "-r",       info.rate};
     if (frameLimit > 0) words.insert(words.end(), {"-frames:v", std::to_string(frameLimit)});
     words.insert(words.end(), {"-f", "rawvideo", "-pix_fmt", "rgba", "-"});
     return pipe.open(words, false);

@@ -25,14 +25,8 @@ TeletextGrid teletextGrid(int width, int height, float columnsValue);
 
 // The tones by colour index (red 1, green 2, blue 4), straight RGB 0..1.
 constexpr float kTeletextTones[8][3] = {
-    {0.012f, 0.008f, 0.024f},
-    {0.86f, 0.04f, 0.04f},
-    {0.05f, 0.84f, 0.10f},
-    {0.847f, 0.788f, 0.094f},
-    {0.008f, 0.0f, 0.859f},
-    {0.86f, 0.06f, 0.84f},
-    {0.145f, 0.855f, 0.855f},
-    {0.92f, 0.92f, 0.92f},
+    {0.012f, 0.008f, 0.024f}, {0.86f, 0.04f, 0.04f}, {0.05f, 0.84f, 0.10f},    {0.847f, 0.788f, 0.094f},
+    {0.008f, 0.0f, 0.859f},   {0.86f, 0.06f, 0.84f}, {0.145f, 0.855f, 0.855f}, {0.92f, 0.92f, 0.92f},
 };
 
 // The index of the tone nearest to an RGB8 colour; scan stripes darken a

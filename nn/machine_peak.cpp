@@ -52,9 +52,7 @@ double bestCopyGBs(size_t bytes, int repeats) {
 MachinePeak measureMachinePeak(KernelPath path) {
     const BenchKernels* k = benchKernelsOf(path);
     if (!k) return {0.0, 0.0, 0.0, 0.0};
-    return {bestGflops(k->mulChains) + bestGflops(k->addChains),
-            bestCopyGBs(128 << 10, 2000),
-            bestCopyGBs(4 << 20, 20),
+    return {bestGflops(k->mulChains) + bestGflops(k->addChains), bestCopyGBs(128 << 10, 2000), bestCopyGBs(4 << 20, 20),
             bestCopyGBs(size_t(256) << 20, 1)};
 }
 

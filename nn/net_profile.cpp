@@ -105,15 +105,8 @@ void printProfile(std::FILE* out, const char* title, const std::vector<ProfileRo
         const bool arithmetic = r.flops > 0;
         const double rate = seconds > 0.0 ? (arithmetic ? r.flops : r.bytes) / seconds / 1e9 : 0.0;
         const double ceiling = arithmetic ? peak.gflops : peak.tensorGBs;
-        std::fprintf(out,
-                     "%-64s %4d %8.3f %5.1f%% %7.1f %s %6.1f%%\n",
-                     r.label.c_str(),
-                     r.ops,
-                     r.ms,
-                     100.0 * r.share,
-                     rate,
-                     arithmetic ? "GF/s" : "GB/s",
-                     ceiling > 0.0 ? 100.0 * rate / ceiling : 0.0);
+        std::fprintf(out, "%-64s %4d %8.3f %5.1f%% %7.1f %s %6.1f%%\n", r.label.c_str(), r.ops, r.ms, 100.0 * r.share,
+                     rate, arithmetic ? "GF/s" : "GB/s", ceiling > 0.0 ? 100.0 * rate / ceiling : 0.0);
     }
     if (rows.size() > maxRows) std::fprintf(out, "(%zu more rows)\n", rows.size() - maxRows);
 }
@@ -126,11 +119,7 @@ void printNetProfile(std::FILE* out, Net& net, int runs) {
     std::fprintf(out,
                  "ceilings (%s, one thread): %.1f GFLOP/s multiply+add without FMA, copy %.1f GB/s in L2, "
                  "%.1f GB/s at 4 MB\nsum of step medians %.3f ms\n\n",
-                 kernelPathName(kernelPath()),
-                 peak.gflops,
-                 peak.cacheGBs,
-                 peak.tensorGBs,
-                 total);
+                 kernelPathName(kernelPath()), peak.gflops, peak.cacheGBs, peak.tensorGBs, total);
     printProfile(out, "op kind", profileByKind(net, stepMs), peak, 20);
     std::fprintf(out, "\n");
     printProfile(out, "layer shape", profileByShape(net, stepMs), peak, 25);

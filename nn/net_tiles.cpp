@@ -29,12 +29,9 @@ std::vector<TileUse> netTiles(Net& net, KernelPath path) {
     for (const NetOp& op : net.ops()) {
         const OpDesc& m = op.op;
         if (m.kind != Conv && m.kind != DepthwiseConv) continue;
-        const ConvArgs args = convArgs(m.window,
-                                       op.weights.data(),
-                                       op.bias.data(),
+        const ConvArgs args = convArgs(m.window, op.weights.data(), op.bias.data(),
                                        TensorIn{net.tensors()[m.in0].data(), net.shapes()[m.in0]},
-                                       TensorOut{net.tensors()[m.out].data(), net.shapes()[m.out]},
-                                       FusedSteps{});
+                                       TensorOut{net.tensors()[m.out].data(), net.shapes()[m.out]}, FusedSteps{});
         counts.kind = m.kind;
         (m.kind == Conv ? kernels->convTiles : kernels->depthwiseTiles)(args, countTile, &counts);
     }

@@ -9,8 +9,8 @@
 namespace {
 
 const fx::ParamDef kMixRow = {"Mix", fx::ParamFloat, 1.0f, "Mix", nullptr, fx::kPercentDisplay};
-const fx::ParamDef kPersonRow = {
-    "Person", fx::ParamOption, 0.f, "Person", "Auto|AI Person|Input Alpha|Whole Frame", {}};
+const fx::ParamDef kPersonRow = {"Person", fx::ParamOption, 0.f, "Person", "Auto|AI Person|Input Alpha|Whole Frame",
+                                 {}};
 const fx::ParamDef kEdgeSoftRow = {"Edge Soft", fx::ParamFloat, 0.25f, "Person", nullptr, fx::kPercentDisplay};
 
 }  // namespace

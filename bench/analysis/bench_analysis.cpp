@@ -86,11 +86,8 @@ int main(int argc, char** argv) {
             analysis.analyse(frame, result);
             ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
         }
-        std::printf("  %-16s %8.2f ms  (person %s, face %s)\n",
-                    c.name,
-                    medianMs(ms),
-                    result.info.hasPerson ? "yes" : "no",
-                    result.info.hasFace ? "yes" : "no");
+        std::printf("  %-16s %8.2f ms  (person %s, face %s)\n", c.name, medianMs(ms),
+                    result.info.hasPerson ? "yes" : "no", result.info.hasFace ? "yes" : "no");
     }
     const long rssAfter = rssKb();
 
@@ -101,14 +98,10 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < nets.size() && i < 3; ++i) {
         const size_t t = fx::tensorBytes(*nets[i]), wb = fx::weightBytes(*nets[i]);
         total += t + wb;
-        std::printf("  %-24s %6.1f MB / %4.2f MB   unshared %4.1f MB\n",
-                    names[i],
-                    t / 1e6,
-                    wb / 1e6,
+        std::printf("  %-24s %6.1f MB / %4.2f MB   unshared %4.1f MB\n", names[i], t / 1e6, wb / 1e6,
                     fx::unsharedTensorBytes(*nets[i]) / 1e6);
     }
-    std::printf("  all nets                 %6.1f MB; process RSS grew by %.1f MB\n",
-                total / 1e6,
+    std::printf("  all nets                 %6.1f MB; process RSS grew by %.1f MB\n", total / 1e6,
                 (rssAfter - rssBefore) / 1e3);
     return 0;
 }

@@ -12,11 +12,7 @@ int main() {
     for (fx::KernelPath path : {fx::KernelPath::Generic, fx::KernelPath::Avx2, fx::KernelPath::Avx512}) {
         if (!fx::kernelPathAvailable(path)) continue;
         const fx::MachinePeak p = fx::measureMachinePeak(path);
-        std::printf("%-8s %12.1f %14.1f %14.1f %14.1f\n",
-                    fx::kernelPathName(path),
-                    p.gflops,
-                    p.cacheGBs,
-                    p.tensorGBs,
+        std::printf("%-8s %12.1f %14.1f %14.1f %14.1f\n", fx::kernelPathName(path), p.gflops, p.cacheGBs, p.tensorGBs,
                     p.memoryGBs);
     }
     return 0;

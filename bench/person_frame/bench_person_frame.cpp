@@ -92,9 +92,7 @@ int main(int argc, char** argv) {
 
     const GLubyte* renderer = glGetString(GL_RENDERER);
     std::printf("%s\nrender thread ms per frame (median / 90th percentile) over %d frames paced at 60/s, on %s\n",
-                modulePath,
-                frames,
-                renderer ? reinterpret_cast<const char*>(renderer) : "?");
+                modulePath, frames, renderer ? reinterpret_cast<const char*>(renderer) : "?");
     const struct {
         const char* name;
         float personBias, person;

@@ -103,10 +103,7 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         }
     }
-    std::printf("frames %ld x 2 instances, failed %ld, state left dirty %ld, log lines %ld\n",
-                frames,
-                failedFrames,
-                dirtyFrames,
-                logLines);
+    std::printf("frames %ld x 2 instances, failed %ld, state left dirty %ld, log lines %ld\n", frames, failedFrames,
+                dirtyFrames, logLines);
     return failedFrames || dirtyFrames ? 1 : 0;
 }

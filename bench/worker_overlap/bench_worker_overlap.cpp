@@ -74,15 +74,8 @@ int main(int argc, char** argv) {
         }
         const FrameTimes busy = measure(driver, frames, 1.0 / 60.0);
         const FrameTimes idle = measure(driver, frames, 0.0);
-        std::printf("%4dx%-5d %9.2f / %8.2f %9.2f / %8.2f %6.3f / %5.3f\n",
-                    w,
-                    h,
-                    busy.call,
-                    busy.finished,
-                    idle.call,
-                    idle.finished,
-                    busy.call / idle.call,
-                    busy.finished / idle.finished);
+        std::printf("%4dx%-5d %9.2f / %8.2f %9.2f / %8.2f %6.3f / %5.3f\n", w, h, busy.call, busy.finished, idle.call,
+                    idle.finished, busy.call / idle.call, busy.finished / idle.finished);
     }
     return 0;
 }

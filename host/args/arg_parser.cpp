@@ -110,13 +110,8 @@ bool ArgParser::parse(int argc, char** argv) {
 int ArgParser::badArguments(const std::string& message) {
     // The first line of the usage; the rest is for --help.
     const size_t firstLine = usage.find('\n');
-    std::fprintf(stderr,
-                 "%s: %s\nusage: %s %s%s\n",
-                 program.c_str(),
-                 message.c_str(),
-                 program.c_str(),
-                 usage.substr(0, firstLine).c_str(),
-                 firstLine == std::string::npos ? "" : " (--help tells more)");
+    std::fprintf(stderr, "%s: %s\nusage: %s %s%s\n", program.c_str(), message.c_str(), program.c_str(),
+                 usage.substr(0, firstLine).c_str(), firstLine == std::string::npos ? "" : " (--help tells more)");
     code = kBadArguments;
     return code;
 }
@@ -147,9 +142,7 @@ int dispatch(const std::string& program, const char* version, const std::vector<
         const std::string usage = c.usage;
         std::fprintf(to, "  %s %s\n", program.c_str(), usage.substr(0, usage.find('\n')).c_str());
     }
-    std::fprintf(to,
-                 "'%s COMMAND --help' tells more of one; '%s --version' prints the version.\n",
-                 program.c_str(),
+    std::fprintf(to, "'%s COMMAND --help' tells more of one; '%s --version' prints the version.\n", program.c_str(),
                  program.c_str());
     return help ? kSuccess : kBadArguments;
 }

@@ -3,13 +3,11 @@
 #include "host/cli/commands.h"
 
 int main(int argc, char** argv) {
-    return fx::dispatch("ffgl-host",
-                        ORBFX_VERSION,
+    return fx::dispatch("ffgl-host", ORBFX_VERSION,
                         {
                             {"info", runInfo, kInfoUsage},
                             {"render", runRender, kRenderUsage},
                             {"sheet", runSheet, kSheetUsage},
                         },
-                        argc - 1,
-                        argv + 1);
+                        argc - 1, argv + 1);
 }

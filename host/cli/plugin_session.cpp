@@ -90,8 +90,8 @@ bool PluginSession::assign(const std::vector<std::string>& sets, std::string& er
     for (const std::string& s : sets) {
         FFUInt32 index = 0;
         float value = 0.f;
-        if (!resolveAssignment(
-                info, s, index, value, error, [this](FFUInt32 i, float v) { return plugin->displayAt(i, v); }))
+        if (!resolveAssignment(info, s, index, value, error,
+                               [this](FFUInt32 i, float v) { return plugin->displayAt(i, v); }))
             return false;
         values.emplace_back(index, value);
     }

@@ -76,13 +76,8 @@ int renderClip(const RenderArgs& args, const fx::FrameRange& range, int width, i
     if (width == 0) width = clip.width, height = clip.height;
     const fx::FrameFit fit = fx::fitInFrame(clip.width, clip.height, width, height, args.stretch);
     fx::PluginSession session;
-    if (!session.open(args.plugin,
-                      fit.width,
-                      fit.height,
-                      clip.width,
-                      clip.height,
-                      args.offline ? fx::Timing::Offline : fx::Timing::Live,
-                      error) ||
+    if (!session.open(args.plugin, fit.width, fit.height, clip.width, clip.height,
+                      args.offline ? fx::Timing::Offline : fx::Timing::Live, error) ||
         !session.assign(args.sets, error))
         return fail(error);
     fx::StatsLog stats;
@@ -139,12 +134,7 @@ int renderClip(const RenderArgs& args, const fx::FrameRange& range, int width, i
     }
     if (!writer.finish()) return fail("ffmpeg could not write " + args.out);
     if (!pending.commit(error) || (!args.stats.empty() && !stats.commit(error))) return fail(error);
-    std::printf("wrote %s (%dx%d, %d frames at %.3g fps%s)\n",
-                args.out.c_str(),
-                width,
-                height,
-                written,
-                clip.fps,
+    std::printf("wrote %s (%dx%d, %d frames at %.3g fps%s)\n", args.out.c_str(), width, height, written, clip.fps,
                 audio && !fx::isNumberedSequence(args.out) ? ", audio kept" : "");
     return fx::kSuccess;
 }

@@ -99,12 +99,7 @@ int runSheet(int argc, char** argv) {
                              : fx::writePng(pending.path(), sheet.width(), sheet.height(), 4, sheet.pixels().data());
     if (!written) return fail("cannot write " + out);
     if (!pending.commit(error)) return fail(error);
-    std::printf("wrote %s (%dx%d, %zu cells of %dx%d)\n",
-                out.c_str(),
-                sheet.width(),
-                sheet.height(),
-                cells.size(),
-                cellWidth,
-                cellHeight);
+    std::printf("wrote %s (%dx%d, %zu cells of %dx%d)\n", out.c_str(), sheet.width(), sheet.height(), cells.size(),
+                cellWidth, cellHeight);
     return fx::kSuccess;
 }

@@ -7,8 +7,8 @@
 
 namespace fx {
 
-extern const BenchKernels kAvx2Bench = {
-    runChains<Vec8Avx2, true>, runChains<Vec8Avx2, false>, listConvTiles<Vec8Avx2>, listDepthwiseTiles<Vec8Avx2>};
+extern const BenchKernels kAvx2Bench = {runChains<Vec8Avx2, true>, runChains<Vec8Avx2, false>, listConvTiles<Vec8Avx2>,
+                                        listDepthwiseTiles<Vec8Avx2>};
 
 }  // namespace fx
 #endif

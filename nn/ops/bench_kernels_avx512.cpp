@@ -7,10 +7,8 @@
 
 namespace fx {
 
-extern const BenchKernels kAvx512Bench = {runChains<Vec16Avx512, true>,
-                                          runChains<Vec16Avx512, false>,
-                                          listConvTiles<Vec16Avx512>,
-                                          listDepthwiseTiles<Vec16Avx512>};
+extern const BenchKernels kAvx512Bench = {runChains<Vec16Avx512, true>, runChains<Vec16Avx512, false>,
+                                          listConvTiles<Vec16Avx512>, listDepthwiseTiles<Vec16Avx512>};
 
 }  // namespace fx
 #endif

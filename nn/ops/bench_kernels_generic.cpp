@@ -6,7 +6,7 @@
 
 namespace fx {
 
-extern const BenchKernels kGenericBench = {
-    runChains<Vec4, true>, runChains<Vec4, false>, listConvTiles<Vec4>, listDepthwiseTiles<Vec4>};
+extern const BenchKernels kGenericBench = {runChains<Vec4, true>, runChains<Vec4, false>, listConvTiles<Vec4>,
+                                           listDepthwiseTiles<Vec4>};
 
 }  // namespace fx

@@ -11,16 +11,8 @@ void binaryOp(int32_t kind, int32_t activation, TensorIn a, TensorIn b, TensorOu
     const size_t n = elementCount(out.shape);
     if (n == 0) return;
     const size_t c = static_cast<size_t>(out.shape.c);
-    activeKernels().combine(kind,
-                            activation,
-                            a.data,
-                            elementCount(a.shape) == n,
-                            b.data,
-                            elementCount(b.shape) == n,
-                            out.data,
-                            n / c,
-                            c,
-                            then);
+    activeKernels().combine(kind, activation, a.data, elementCount(a.shape) == n, b.data, elementCount(b.shape) == n,
+                            out.data, n / c, c, then);
 }
 
 bool binaryFits(const TensorShape& a, const TensorShape& b, const TensorShape& out) {

@@ -81,8 +81,8 @@ ORBFX_INLINE void storeTile(const ConvArgs& a, float* o, int stride, typename V:
                     acc, [&](VT v, int p, int t) __attribute__((always_inline)) {
                         return op(
                             v, [&]() __attribute__((always_inline)) {
-                                return loadTileVector<V, T, Tail>(
-                                    f.other + at + static_cast<ptrdiff_t>(p) * stride, t, tailLanes);
+                                return loadTileVector<V, T, Tail>(f.other + at + static_cast<ptrdiff_t>(p) * stride, t,
+                                                                  tailLanes);
                             });
                     });
             });

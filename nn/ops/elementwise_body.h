@@ -322,10 +322,9 @@ void bilinearRow(const float* row0, const float* row1, float wy0, float wy1, con
                     (((v00[ch] * wy0) * wx0 + (v01[ch] * wy0) * wx1) + (v10[ch] * wy1) * wx0) + (v11[ch] * wy1) * wx1;
             } else {
                 typedef Lanes<N> L;
-                L::store(out + ch,
-                         (((L::load(v00 + ch) * wy0) * wx0 + (L::load(v01 + ch) * wy0) * wx1) +
-                          (L::load(v10 + ch) * wy1) * wx0) +
-                             (L::load(v11 + ch) * wy1) * wx1);
+                L::store(out + ch, (((L::load(v00 + ch) * wy0) * wx0 + (L::load(v01 + ch) * wy0) * wx1) +
+                                    (L::load(v10 + ch) * wy1) * wx0) +
+                                       (L::load(v11 + ch) * wy1) * wx1);
             }
         };
         eachVector<W>(0, static_cast<size_t>(c), step);

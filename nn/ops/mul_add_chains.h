@@ -20,7 +20,8 @@ double runChains(long rounds, float* seed) {
     VT c[kChains];
     for (int i = 0; i < kChains; ++i) c[i] = V::set1(1.0f + static_cast<float>(i));
     for (long r = 0; r < rounds; ++r) {
-        _Pragma("GCC unroll 8") for (int i = 0; i < kChains; ++i) c[i] = Multiply ? c[i] * operand : c[i] + operand;
+#pragma GCC unroll 8
+        for (int i = 0; i < kChains; ++i) c[i] = Multiply ? c[i] * operand : c[i] + operand;
     }
     VT sum = c[0];
     for (int i = 1; i < kChains; ++i) sum = sum + c[i];

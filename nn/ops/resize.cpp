@@ -17,8 +17,7 @@ void resizeNearest(TensorIn in, TensorOut out) {
         for (int ox = 0; ox < outW; ++ox) {
             const int ix = std::min(inW - 1, static_cast<int>(static_cast<long long>(ox) * inW / outW));
             std::memcpy(out.data + (static_cast<size_t>(oy) * outW + ox) * c,
-                        in.data + (static_cast<size_t>(iy) * inW + ix) * c,
-                        sizeof(float) * c);
+                        in.data + (static_cast<size_t>(iy) * inW + ix) * c, sizeof(float) * c);
         }
     }
 }
@@ -66,8 +65,8 @@ void resizeBilinear(const ResizeParams& p, TensorIn in, TensorOut out) {
             const Tap ty = sourceTap(oy, sy, halfPixel, in.shape.h);
             const float* row0 = in.data + static_cast<size_t>(ty.i0) * inW * c;
             const float* row1 = in.data + static_cast<size_t>(ty.i1) * inW * c;
-            kernels.bilinearRow(
-                row0, row1, 1.0f - ty.d, ty.d, taps, count, c, out.data + (static_cast<size_t>(oy) * outW + x0) * c);
+            kernels.bilinearRow(row0, row1, 1.0f - ty.d, ty.d, taps, count, c,
+                                out.data + (static_cast<size_t>(oy) * outW + x0) * c);
         }
     }
 }

@@ -107,8 +107,8 @@ void transposedConvolve(const TransposedConvParams& params, const float* w, cons
             // One pixel: its taps reach distinct outputs, so rows may be added in chunks.
             for (int d0 = 0; d0 < rows; d0 += kMaxBlockRows) {
                 const int count = rows - d0 < kMaxBlockRows ? rows - d0 : kMaxBlockRows;
-                kernels.transposedDots(
-                    row + static_cast<size_t>(ix) * cin, 1, w + static_cast<size_t>(d0) * cin, cin, count, dots, 1);
+                kernels.transposedDots(row + static_cast<size_t>(ix) * cin, 1, w + static_cast<size_t>(d0) * cin, cin,
+                                       count, dots, 1);
                 scatter(g, iy, ix, d0, count, dots, 1, out.data);
             }
         }

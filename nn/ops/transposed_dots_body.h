@@ -22,7 +22,8 @@ constexpr int butterflyHigh(int w, int h, int j) { return (j & h) == 0 ? (j ^ h)
 
 template <int W, int H, size_t... J>
 void butterflyStage(typename Lanes<W>::T (&v)[W], std::index_sequence<J...>) {
-    _Pragma("GCC unroll 16") for (int i = 0; i < W; ++i) {
+#pragma GCC unroll 16
+    for (int i = 0; i < W; ++i) {
         if (i & H) continue;
         const typename Lanes<W>::T a = v[i], b = v[i + H];
         v[i] = __builtin_shufflevector(a, b, butterflyLow(W, H, J)...);
@@ -43,16 +44,20 @@ template <int W, int R>
 void transposedDotBlock(const float* x, const float* w, int cin, float* dots, int dotStride) {
     typedef Lanes<W> L;
     typename L::T acc[R];
-    _Pragma("GCC unroll 4") for (int r = 0; r < R; ++r) acc[r] = L::set1(0.0f);
+#pragma GCC unroll 4
+    for (int r = 0; r < R; ++r) acc[r] = L::set1(0.0f);
     for (int c0 = 0; c0 < cin; c0 += W) {
         typename L::T column[W];
-        _Pragma("GCC unroll 16") for (int p = 0; p < W; ++p) column[p] =
-            L::load(x + static_cast<ptrdiff_t>(p) * cin + c0);
+#pragma GCC unroll 16
+        for (int p = 0; p < W; ++p) column[p] = L::load(x + static_cast<ptrdiff_t>(p) * cin + c0);
         transposeSquare<W>(column);
-        _Pragma("GCC unroll 16") for (int ci = 0; ci < W; ++ci) _Pragma("GCC unroll 4") for (int r = 0; r < R; ++r)
-            acc[r] = acc[r] + column[ci] * w[r * cin + c0 + ci];
+#pragma GCC unroll 16
+        for (int ci = 0; ci < W; ++ci)
+#pragma GCC unroll 4
+            for (int r = 0; r < R; ++r) acc[r] = acc[r] + column[ci] * w[r * cin + c0 + ci];
     }
-    _Pragma("GCC unroll 4") for (int r = 0; r < R; ++r) L::store(dots + r * dotStride, acc[r]);
+#pragma GCC unroll 4
+    for (int r = 0; r < R; ++r) L::store(dots + r * dotStride, acc[r]);
 }
 
 template <int W, int R>
@@ -74,19 +79,11 @@ template <int W>
 void transposedDots(const float* x, int pixels, const float* w, int cin, int rows, float* dots, int dotStride) {
     int d = 0;
     for (; d + 4 <= rows; d += 4)
-        transposedDotRows<W, 4>(x,
-                                pixels,
-                                w + static_cast<ptrdiff_t>(d) * cin,
-                                cin,
-                                dots + static_cast<ptrdiff_t>(d) * dotStride,
-                                dotStride);
+        transposedDotRows<W, 4>(x, pixels, w + static_cast<ptrdiff_t>(d) * cin, cin,
+                                dots + static_cast<ptrdiff_t>(d) * dotStride, dotStride);
     for (; d < rows; ++d)
-        transposedDotRows<W, 1>(x,
-                                pixels,
-                                w + static_cast<ptrdiff_t>(d) * cin,
-                                cin,
-                                dots + static_cast<ptrdiff_t>(d) * dotStride,
-                                dotStride);
+        transposedDotRows<W, 1>(x, pixels, w + static_cast<ptrdiff_t>(d) * cin, cin,
+                                dots + static_cast<ptrdiff_t>(d) * dotStride, dotStride);
 }
 
 }  // namespace

@@ -36,22 +36,9 @@ Measured measure(const std::vector<float>& mask, int w, int h) {
 
 TEST(NetworkInput, FlipsRowsScalesAndCountsTransparentPixels) {
     // 2 x 2 picture, bottom row first: bottom row red/green, top row blue/white.
-    const uint8_t rgba[] = {255,
-                            0,
-                            0,
-                            255,
-                            0,
-                            255,
-                            0,
+    const uint8_t rgba[] = {255, 0, 0,   255, 0,   255, 0,
                             127,  //
-                            0,
-                            0,
-                            255,
-                            128,
-                            255,
-                            255,
-                            255,
-                            0};
+                            0,   0, 255, 128, 255, 255, 255, 0};
     float in[12];
     EXPECT_EQ(fx::fillNetworkInput(rgba, 2, 2, 1.f / 255.f, 0.f, in), 2);
     const float top[6] = {0, 0, 1, 1, 1, 1};
@@ -94,18 +81,11 @@ TEST(MaskSteadying, AnotherImageShapeIsNotBlended) {
 
 TEST(PersonRegions, EqualSizesKeepTheEarlierRegionAndCornersDoNotConnect) {
     // Row-major 4 x 3: region A (label 1) top-left, region B touching it only at a corner.
-    const std::vector<float> m = {1,
-                                  1,
-                                  0,
+    const std::vector<float> m = {1, 1, 0,
                                   0,  //
-                                  0,
-                                  0,
-                                  1,
+                                  0, 0, 1,
                                   1,  //
-                                  0,
-                                  0,
-                                  0,
-                                  0};
+                                  0, 0, 0, 0};
     std::vector<int32_t> labels, stack;
     const fx::PersonRegion best = fx::labelRegions(m.data(), 4, 3, labels, stack);
     EXPECT_EQ(best.label, 1);
@@ -114,14 +94,9 @@ TEST(PersonRegions, EqualSizesKeepTheEarlierRegionAndCornersDoNotConnect) {
 }
 
 TEST(PersonRegions, BiggerLaterRegionWinsAndHalfCountsAsPerson) {
-    const std::vector<float> m = {0.5f,
-                                  0.f,
-                                  0.49f,
+    const std::vector<float> m = {0.5f, 0.f, 0.49f,
                                   0.7f,  //
-                                  0.f,
-                                  0.f,
-                                  0.9f,
-                                  0.5f};
+                                  0.f,  0.f, 0.9f,  0.5f};
     std::vector<int32_t> labels, stack;
     const fx::PersonRegion best = fx::labelRegions(m.data(), 4, 2, labels, stack);
     EXPECT_EQ(best.label, 2);
@@ -214,23 +189,13 @@ TEST(MaskBytes, RoundsClampsAndFlipsRows) {
     struct Case {
         float v;
         uint8_t byte;
-    } cases[] = {{-1.f, 0},
-                 {nan, 0},
-                 {0.f, 0},
-                 {0.5f, 128},
-                 {0.999f, 255},
-                 {1.f, 255},
-                 {7.f, 255},
-                 {1.f / 255.f, 1},
-                 {0.25f, 64}};
+    } cases[] = {{-1.f, 0},  {nan, 0},   {0.f, 0},         {0.5f, 128}, {0.999f, 255},
+                 {1.f, 255}, {7.f, 255}, {1.f / 255.f, 1}, {0.25f, 64}};
     for (const Case& c : cases) EXPECT_EQ(fx::maskByte(c.v), c.byte) << c.v;
 
-    const float mask[6] = {1.f,
-                           0.f,
+    const float mask[6] = {1.f,  0.f,
                            0.5f,  // top row
-                           0.f,
-                           0.f,
-                           0.f};
+                           0.f,  0.f, 0.f};
     uint8_t out[6];
     fx::maskToBytes(mask, 3, 2, out);
     EXPECT_EQ(std::vector<uint8_t>(out, out + 6), (std::vector<uint8_t>{0, 0, 0, 255, 0, 128}));

@@ -42,8 +42,8 @@ struct TinyGraph {
     void op(int32_t builtin, const std::vector<int32_t>& in, const std::vector<int32_t>& out,
             std::vector<FbObject::Field> options = {}) {
         codes.push_back(table({scalar(0, 1, std::min(builtin, 127)), scalar(3, 4, builtin)}));
-        std::vector<FbObject::Field> fields = {
-            scalar(0, 4, int64_t(codes.size() - 1)), child(1, int32s(in)), child(2, int32s(out))};
+        std::vector<FbObject::Field> fields = {scalar(0, 4, int64_t(codes.size() - 1)), child(1, int32s(in)),
+                                               child(2, int32s(out))};
         if (!options.empty()) fields.push_back(child(4, table(std::move(options))));
         ops.push_back(table(std::move(fields)));
     }
@@ -81,9 +81,7 @@ std::vector<uint8_t> convFile(const ConvGraph& k, const std::string& identifier 
     g.op(fx::TfDequantize, {g.tensor({3}, fx::TfFloat16, halves(kBias))}, {bias});
     const int32_t mid = g.tensor({1, k.outSize, k.outSize, 3}, fx::TfFloat32);
     const int32_t out = g.tensor({1, k.outSize, k.outSize, 3}, fx::TfFloat32);
-    g.op(k.builtin,
-         {in, filter, bias},
-         {mid},
+    g.op(k.builtin, {in, filter, bias}, {mid},
          {scalar(0, 1, 0), scalar(1, 4, 1), scalar(2, 4, 1), scalar(3, 1, k.activation)});
     g.op(fx::TfRelu, {k.reluInputLeftOut ? -1 : mid}, {out});
     g.inputs = {in};
@@ -97,18 +95,8 @@ TEST(ModelConverter, FoldsHalfWeightsIntoTheConvRecord) {
     EXPECT_TRUE(m.shapes[0].h == 4 && m.shapes[0].c == 2 && m.shapes[2].w == 4 && m.shapes[2].c == 3);
     ASSERT_EQ(m.ops.size(), 2u);
     const fx::ModelOp& c = m.ops[0];
-    const std::vector<int32_t> record = {c.kind,
-                                         c.in0,
-                                         c.in1,
-                                         c.out,
-                                         c.strideW,
-                                         c.strideH,
-                                         c.padding,
-                                         c.activation,
-                                         c.weightOffset,
-                                         c.biasOffset,
-                                         c.kernelH,
-                                         c.kernelW};
+    const std::vector<int32_t> record = {c.kind,    c.in0,        c.in1,          c.out,        c.strideW, c.strideH,
+                                         c.padding, c.activation, c.weightOffset, c.biasOffset, c.kernelH, c.kernelW};
     EXPECT_EQ(record, (std::vector<int32_t>{fx::Conv, 0, -1, 1, 1, 1, 0, 0, 0, 6, 1, 1}));
     EXPECT_TRUE(m.ops[1].kind == fx::Relu && m.ops[1].in0 == 1 && m.ops[1].out == 2);
     std::vector<uint16_t> blob = kFilter;
@@ -130,8 +118,7 @@ TEST(ModelConverter, RefusesWhatItDoesNotExpect) {
         std::vector<uint8_t> file;
         const char* message;
     } cases[] = {
-        {"output size against SAME padding",
-         convFile(shrunk),
+        {"output size against SAME padding", convFile(shrunk),
          "op 2 (builtin 3): output 1x3x3x3 does not follow from input 1x4x4x2"},
         {"float32 constant filter", convFile(float32Filter), "is not a dequantized float16 constant"},
         {"unknown builtin", convFile(unknownOp), "(builtin 5): unsupported op"},

@@ -147,12 +147,8 @@ TEST_F(PersonEndToEnd, PersonBiasRecoloursThePersonAndOnlyLowersTheRoomsBrightCu
             roomYellowToCyan += was == Yellow && now == Cyan;
         }
     }
-    std::printf("person: %zu of %zu pixels changed, %zu lifted from black; room: %zu of %zu changed\n",
-                personChanged,
-                personPixels,
-                personLifted,
-                roomChanged,
-                roomPixels);
+    std::printf("person: %zu of %zu pixels changed, %zu lifted from black; room: %zu of %zu changed\n", personChanged,
+                personPixels, personLifted, roomChanged, roomPixels);
     ASSERT_GT(personPixels, 10000u);
     ASSERT_GT(roomPixels, 10000u);
     // The person's own luma range lifts its dark parts over the dark cut...

@@ -98,8 +98,8 @@ TEST(FaceStage, FindsTheFaceInACropOfTheRegionItNames) {
     // Crops start only after a result with a person was taken.
     const int first = fx::test::firstCropFrame(frames);
     ASSERT_GT(first, 0);
-    EXPECT_TRUE(std::any_of(
-        frames.begin(), frames.begin() + first, [](const AnalysedFrame& f) { return f.published.hasPerson; }));
+    EXPECT_TRUE(std::any_of(frames.begin(), frames.begin() + first,
+                            [](const AnalysedFrame& f) { return f.published.hasPerson; }));
     const AnalysedFrame& crop = frames[size_t(first)];
     const float(&roi)[4] = crop.faceRoi;
     ASSERT_TRUE(crop.published.hasFace) << "the first crop around the head shows the face";

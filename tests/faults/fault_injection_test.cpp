@@ -17,8 +17,8 @@ using namespace fx::test;
 constexpr int kW = 64, kH = 36;
 
 bool logHas(const std::string& prefix) {
-    return std::any_of(
-        moduleLog().begin(), moduleLog().end(), [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+    return std::any_of(moduleLog().begin(), moduleLog().end(),
+                       [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
 }
 
 int logCount(const std::string& line) { return int(std::count(moduleLog().begin(), moduleLog().end(), line)); }
@@ -142,9 +142,8 @@ TEST_F(Faults, ShaderAndLinkFailuresFailInstantiationCleanly) {
             EXPECT_EQ(countGlObjects().text(), before.text()) << moduleLog()[0];
             EXPECT_EQ(hostState(0), "") << moduleLog()[0];
         }
-        EXPECT_EQ(labels,
-                  (std::set<std::string>{
-                      "copy", "Orb FX Teletext", "teletext-cells", "subject-down", "subject-refine", "subject-alpha"}))
+        EXPECT_EQ(labels, (std::set<std::string>{"copy", "Orb FX Teletext", "teletext-cells", "subject-down",
+                                                 "subject-refine", "subject-alpha"}))
             << kind.message;
     }
 }

@@ -76,20 +76,14 @@ TEST_F(InstanceParams, ClampsOptionsAndSlidersAndRefusesNonFinite) {
         float in, stored;
     };
     const Case cases[] = {
-        {Person, 7.f, 3.f},
-        {Person, -1.f, 0.f},
-        {Person, 1.4f, 1.4f},
-        {Colours, 9.f, 5.f},
-        {Mix, 1.5f, 1.f},
-        {Mix, -0.5f, 0.f},
-        {Columns, 0.3f, 0.3f},
+        {Person, 7.f, 3.f}, {Person, -1.f, 0.f}, {Person, 1.4f, 1.4f},  {Colours, 9.f, 5.f},
+        {Mix, 1.5f, 1.f},   {Mix, -0.5f, 0.f},   {Columns, 0.3f, 0.3f},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(set(c.index, c.in), FF_SUCCESS);
         EXPECT_EQ(get(c.index), c.stored) << c.index << " <- " << c.in;
     }
-    const float bad[] = {std::numeric_limits<float>::quiet_NaN(),
-                         std::numeric_limits<float>::infinity(),
+    const float bad[] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
                          -std::numeric_limits<float>::infinity()};
     ASSERT_EQ(set(Mix, 0.5f), FF_SUCCESS);
     for (float v : bad) {

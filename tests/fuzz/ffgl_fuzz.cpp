@@ -349,14 +349,8 @@ int main(int argc, char** argv) {
     std::printf(
         "ffgl-fuzz %s: seed %llu, %llu calls in %.1f s (%.0f calls/s), %d instances made, %zu log lines, "
         "%llu findings\n",
-        mode.c_str(),
-        (unsigned long long)seed,
-        (unsigned long long)f.calls,
-        took,
-        double(f.calls) / took,
-        f.instancesMade,
-        logLines->size(),
-        (unsigned long long)f.findings);
+        mode.c_str(), (unsigned long long)seed, (unsigned long long)f.calls, took, double(f.calls) / took,
+        f.instancesMade, logLines->size(), (unsigned long long)f.findings);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &f.hostFbo);
     GLuint textures[2] = {f.hostColour, f.input};

@@ -94,18 +94,10 @@ TEST(FrameStats, EdgeBandIsInEitherFrameAndMovesBeyondAQuarter) {
         uint8_t before, after;
         bool band, moved;
     } cases[] = {
-        {0, 0, false, false},
-        {255, 255, false, false},
-        {0, 255, false, false},  // a jump over the band
-        {25, 25, false, false},
-        {26, 26, true, false},
-        {229, 229, true, false},
-        {230, 230, false, false},
-        {10, 100, true, true},
-        {100, 10, true, true},
-        {128, 192, true, true},
-        {128, 191, true, false},
-        {240, 150, true, true},
+        {0, 0, false, false},     {255, 255, false, false}, {0, 255, false, false},  // a jump over the band
+        {25, 25, false, false},   {26, 26, true, false},    {229, 229, true, false},
+        {230, 230, false, false}, {10, 100, true, true},    {100, 10, true, true},
+        {128, 192, true, true},   {128, 191, true, false},  {240, 150, true, true},
     };
     Pixels before, after;
     int band = 0, moved = 0;

@@ -20,16 +20,9 @@ struct TableCase {
 // Keeps the test listing readable: the case by its name, not its bytes.
 void PrintTo(const TableCase& c, std::ostream* os) { *os << c.name; }
 
-const std::map<int32_t, int> kSegmentationKinds = {{fx::Conv, 43},
-                                                   {fx::DepthwiseConv, 11},
-                                                   {fx::HardSwish, 11},
-                                                   {fx::Relu, 22},
-                                                   {fx::Sigmoid, 11},
-                                                   {fx::Add, 14},
-                                                   {fx::Mul, 10},
-                                                   {fx::GlobalMean, 10},
-                                                   {fx::Resize, 3},
-                                                   {fx::TransposedConv, 1}};
+const std::map<int32_t, int> kSegmentationKinds = {
+    {fx::Conv, 43}, {fx::DepthwiseConv, 11}, {fx::HardSwish, 11},  {fx::Relu, 22},  {fx::Sigmoid, 11},
+    {fx::Add, 14},  {fx::Mul, 10},           {fx::GlobalMean, 10}, {fx::Resize, 3}, {fx::TransposedConv, 1}};
 
 const TableCase kCases[] = {
     {"segmentation", &fx::kSegmentationModel, {1, 256, 256, 3}, 137, 136, 106401, 136, -1, 1, kSegmentationKinds},
@@ -133,18 +126,9 @@ TEST(SegmentationTables, DifferOnlyInGlobalMeanFields) {
 // Rows the other engine parts depend on literally.
 TEST(ModelTables, KeepTelltaleRows) {
     const fx::ModelOp& pad = fx::kFaceModel.ops[8];  // widens the skip path 64x64x24 -> 64x64x28
-    const int32_t padRow[12] = {pad.kind,
-                                pad.in0,
-                                pad.in1,
-                                pad.out,
-                                pad.strideW,
-                                pad.strideH,
-                                pad.padding,
-                                pad.activation,
-                                pad.weightOffset,
-                                pad.biasOffset,
-                                pad.kernelH,
-                                pad.kernelW};
+    const int32_t padRow[12] = {pad.kind,         pad.in0,        pad.in1,     pad.out,
+                                pad.strideW,      pad.strideH,    pad.padding, pad.activation,
+                                pad.weightOffset, pad.biasOffset, pad.kernelH, pad.kernelW};
     const int32_t expected[12] = {fx::Pad, 6, -1, 9, 0, 0, 0, 0, 0, 4, 0, 0};
     EXPECT_TRUE(std::equal(padRow, padRow + 12, expected));
 

@@ -109,8 +109,8 @@ void checkAllPaths(const ConvCase& c, size_t weightCount, Kernel kernel, Referen
     for (KernelPath path : availablePaths()) {
         ASSERT_TRUE(setKernelPath(path));
         std::vector<float> out(expected.size(), -99.0f);
-        kernel(
-            c, op, TensorIn{in.data(), shape(c.inH, c.inW, c.cin)}, TensorOut{out.data(), shape(outH, outW, c.cout)});
+        kernel(c, op, TensorIn{in.data(), shape(c.inH, c.inW, c.cin)},
+               TensorOut{out.data(), shape(outH, outW, c.cout)});
         EXPECT_TRUE(sameBits(out, expected)) << c.name << " on path " << kernelPathName(path);
     }
 }
@@ -234,9 +234,7 @@ TEST(TransposedConv, MatchesReference) {
             const Weights op{randomValues(size_t(c.cout) * c.kh * c.kw * c.cin, 5), randomValues(c.cout, 6)};
             const std::vector<float> in = randomValues(size_t(c.inH) * c.inW * c.cin, 4);
             std::vector<float> out(size_t(c.outH) * c.outW * c.cout, -99.0f);
-            transposedConvolve(TransposedConvParams{c.kh, c.kw, c.sH, c.sW},
-                               op.weights.data(),
-                               op.bias.data(),
+            transposedConvolve(TransposedConvParams{c.kh, c.kw, c.sH, c.sW}, op.weights.data(), op.bias.data(),
                                TensorIn{in.data(), shape(c.inH, c.inW, c.cin)},
                                TensorOut{out.data(), shape(c.outH, c.outW, c.cout)});
             const std::vector<float> expected = referenceTransposed(op, c, in);
@@ -249,11 +247,8 @@ TEST(TransposedConv, MatchesReference) {
 TEST(TransposedConv, TwoByTwoStrideTwoWritesEveryPixelOnce) {
     const Weights op{{1.0f, 10.0f, 100.0f, 1000.0f}, {0.5f}};  // weights [co=0][ky][kx][ci=0]
     std::vector<float> in(64 * 64, 1.0f), out(128 * 128, -1.0f);
-    transposedConvolve(TransposedConvParams{2, 2, 2, 2},
-                       op.weights.data(),
-                       op.bias.data(),
-                       TensorIn{in.data(), shape(64, 64, 1)},
-                       TensorOut{out.data(), shape(128, 128, 1)});
+    transposedConvolve(TransposedConvParams{2, 2, 2, 2}, op.weights.data(), op.bias.data(),
+                       TensorIn{in.data(), shape(64, 64, 1)}, TensorOut{out.data(), shape(128, 128, 1)});
     for (int y = 0; y < 128; ++y)
         for (int x = 0; x < 128; ++x)
             ASSERT_EQ(out[y * 128 + x], 0.5f + op.weights[(y % 2) * 2 + x % 2]) << y << "," << x;

@@ -60,20 +60,9 @@ void expectStepsMatchOpByOp(const Model& model, uint32_t seed) {
 //   10 Mul(t4, gate t6) -> t11, 11 Add(t11, t10) -> t12, 12 Relu -> t13 (the
 //     output): a per-channel Mul takes the two after it.
 struct StepModel {
-    TensorShape shapes[14] = {shape(5, 6, 2),
-                              shape(5, 6, 3),
-                              shape(5, 6, 3),
-                              shape(5, 6, 3),
-                              shape(5, 6, 3),
-                              shape(5, 6, 3),
-                              shape(1, 1, 3),
-                              shape(5, 6, 3),
-                              shape(5, 6, 3),
-                              shape(5, 6, 3),
-                              shape(5, 6, 3),
-                              shape(5, 6, 3),
-                              shape(5, 6, 3),
-                              shape(5, 6, 3)};
+    TensorShape shapes[14] = {shape(5, 6, 2), shape(5, 6, 3), shape(5, 6, 3), shape(5, 6, 3), shape(5, 6, 3),
+                              shape(5, 6, 3), shape(1, 1, 3), shape(5, 6, 3), shape(5, 6, 3), shape(5, 6, 3),
+                              shape(5, 6, 3), shape(5, 6, 3), shape(5, 6, 3), shape(5, 6, 3)};
     ModelOp ops[13] = {
         windowOp(Conv, 0, 1, window(3, 1), 0, 54),
         oneInputOp(Relu, 1, 2),
@@ -100,8 +89,8 @@ struct StepModel {
 
 TEST(NetSteps, FusesElementwiseChainsAfterConvolutions) {
     StepModel m;
-    const std::vector<NetStep> expected = {
-        {0, 3, 0b101}, {3, 1, 1}, {4, 1, 1}, {5, 1, 1}, {6, 1, 1}, {7, 1, 1}, {8, 2, 0b10}, {10, 3, 0b100}};
+    const std::vector<NetStep> expected = {{0, 3, 0b101}, {3, 1, 1}, {4, 1, 1},    {5, 1, 1},
+                                           {6, 1, 1},     {7, 1, 1}, {8, 2, 0b10}, {10, 3, 0b100}};
     EXPECT_EQ(planSteps(m.model, decodeOps(m.model)), expected);
     expectStepsMatchOpByOp(m.model, 5);
 }

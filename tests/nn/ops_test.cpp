@@ -40,21 +40,11 @@ TEST(Unary, EdgeValues) {
         float in, out;
     };
     const Case cases[] = {
-        {HardSwish, -3.0f, -0.0f},
-        {HardSwish, 3.0f, 3.0f},
-        {HardSwish, 1.0f, 0.6666667f},
-        {HardSwish, -5.0f, -0.0f},
-        {HardSwish, 10.0f, 10.0f},
-        {Relu, -0.0f, 0.0f},
-        {Relu, nan, 0.0f},
-        {Relu, 2.5f, 2.5f},
-        {Relu6, -0.0f, -0.0f},
-        {Relu6, 7.5f, 6.0f},
-        {Relu6, -0.1f, 0.0f},
-        {Relu6, nan, nan},
-        {Sigmoid, -200.0f, 0.0f},
-        {Sigmoid, 200.0f, 1.0f},
-        {Sigmoid, 0.0f, 0.5f},
+        {HardSwish, -3.0f, -0.0f}, {HardSwish, 3.0f, 3.0f},   {HardSwish, 1.0f, 0.6666667f},
+        {HardSwish, -5.0f, -0.0f}, {HardSwish, 10.0f, 10.0f}, {Relu, -0.0f, 0.0f},
+        {Relu, nan, 0.0f},         {Relu, 2.5f, 2.5f},        {Relu6, -0.0f, -0.0f},
+        {Relu6, 7.5f, 6.0f},       {Relu6, -0.1f, 0.0f},      {Relu6, nan, nan},
+        {Sigmoid, -200.0f, 0.0f},  {Sigmoid, 200.0f, 1.0f},   {Sigmoid, 0.0f, 0.5f},
     };
     onEveryPath([&] {
         for (const Case& c : cases) {
@@ -84,24 +74,15 @@ TEST(Binary, BroadcastsPerChannelVectors) {
     const std::vector<float> map = randomValues(64 * 64 * 16, 1), gate = randomValues(16, 2),
                              other = randomValues(64 * 64 * 16, 3);
     std::vector<float> out(map.size());
-    binaryOp(Mul,
-             ActNone,
-             TensorIn{map.data(), shape(64, 64, 16)},
-             TensorIn{gate.data(), shape(1, 1, 16)},
+    binaryOp(Mul, ActNone, TensorIn{map.data(), shape(64, 64, 16)}, TensorIn{gate.data(), shape(1, 1, 16)},
              TensorOut{out.data(), shape(64, 64, 16)});
     for (size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], map[i] * gate[i % 16]);
-    binaryOp(Mul,
-             ActNone,
-             TensorIn{gate.data(), shape(1, 1, 16)},
-             TensorIn{map.data(), shape(64, 64, 16)},
+    binaryOp(Mul, ActNone, TensorIn{gate.data(), shape(1, 1, 16)}, TensorIn{map.data(), shape(64, 64, 16)},
              TensorOut{out.data(), shape(64, 64, 16)});
     for (size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], gate[i % 16] * map[i]);
     std::vector<float> big(map.size());
     for (size_t i = 0; i < big.size(); ++i) big[i] = map[i] * 8.0f;
-    binaryOp(Add,
-             ActRelu6,
-             TensorIn{big.data(), shape(64, 64, 16)},
-             TensorIn{other.data(), shape(64, 64, 16)},
+    binaryOp(Add, ActRelu6, TensorIn{big.data(), shape(64, 64, 16)}, TensorIn{other.data(), shape(64, 64, 16)},
              TensorOut{out.data(), shape(64, 64, 16)});
     for (size_t i = 0; i < out.size(); ++i) {
         const float s = big[i] + other[i];
@@ -125,9 +106,7 @@ TEST(Binary, EveryBroadcastActivationAndTailOnEveryPath) {
                         const std::vector<float>& a = broadcast == 1 ? perChannel : full0;
                         const std::vector<float>& b = broadcast == 2 ? perChannel : full1;
                         std::vector<float> out(n), expected(n);
-                        binaryOp(kind,
-                                 act,
-                                 TensorIn{a.data(), shape(1, int(a.size()) / c, c)},
+                        binaryOp(kind, act, TensorIn{a.data(), shape(1, int(a.size()) / c, c)},
                                  TensorIn{b.data(), shape(1, int(b.size()) / c, c)},
                                  TensorOut{out.data(), shape(1, pixels, c)});
                         for (size_t i = 0; i < n; ++i) {
@@ -214,19 +193,17 @@ TEST(Resize, BilinearMatchesReferenceOnEveryPath) {
         int inH, inW, c, outH, outW, align, half;
     };
     const Case cases[] = {
-        {16, 16, 32, 32, 32, 0, 1},  // the decoder's x2 with half-pixel centres
-        {16, 16, 7, 32, 32, 0, 1},   // channel tails
-        {5, 7, 3, 9, 4, 1, 0},       // align corners, down along width
-        {6, 6, 4, 3, 12, 0, 0},
-        {4, 5, 31, 7, 9, 0, 1},    // 16 + 8 + 4 + 3 channels: every tail of every width
-        {3, 3, 12, 5, 300, 1, 0},  // 8 + 4 channels; more columns than one chunk of taps
+        {16, 16, 32, 32, 32, 0, 1},                          // the decoder's x2 with half-pixel centres
+        {16, 16, 7, 32, 32, 0, 1},                           // channel tails
+        {5, 7, 3, 9, 4, 1, 0},                               // align corners, down along width
+        {6, 6, 4, 3, 12, 0, 0},     {4, 5, 31, 7, 9, 0, 1},  // 16 + 8 + 4 + 3 channels: every tail of every width
+        {3, 3, 12, 5, 300, 1, 0},                            // 8 + 4 channels; more columns than one chunk of taps
     };
     onEveryPath([&] {
         for (const Case& k : cases) {
             const std::vector<float> in = randomValues(size_t(k.inH) * k.inW * k.c, k.c);
             std::vector<float> out(size_t(k.outH) * k.outW * k.c);
-            resize(ResizeParams{false, k.align != 0, k.half != 0},
-                   TensorIn{in.data(), shape(k.inH, k.inW, k.c)},
+            resize(ResizeParams{false, k.align != 0, k.half != 0}, TensorIn{in.data(), shape(k.inH, k.inW, k.c)},
                    TensorOut{out.data(), shape(k.outH, k.outW, k.c)});
             for (int y = 0; y < k.outH; ++y)
                 for (int x = 0; x < k.outW; ++x)
@@ -244,8 +221,8 @@ TEST(Resize, HalfPixelRowsAtTheEdges) {
     // row 1 a quarter of the way to row 1, row 31 on input row 15.
     std::vector<float> in(16), out(32);
     for (int i = 0; i < 16; ++i) in[i] = float(i);
-    resize(
-        ResizeParams{false, false, true}, TensorIn{in.data(), shape(16, 1, 1)}, TensorOut{out.data(), shape(32, 1, 1)});
+    resize(ResizeParams{false, false, true}, TensorIn{in.data(), shape(16, 1, 1)},
+           TensorOut{out.data(), shape(32, 1, 1)});
     EXPECT_EQ(out[0], 0.0f);
     EXPECT_EQ(out[1], 0.25f);
     EXPECT_EQ(out[31], 15.0f);
@@ -256,16 +233,16 @@ TEST(Resize, BothFlagsWhileShrinkingStayInsideTheInput) {
     // which reads row 9 twice with dy = 4: 9 * (1 - 4) + 9 * 4.
     std::vector<float> in(10), out(2);
     for (int i = 0; i < 10; ++i) in[i] = float(i);
-    resize(
-        ResizeParams{false, true, true}, TensorIn{in.data(), shape(10, 1, 1)}, TensorOut{out.data(), shape(2, 1, 1)});
+    resize(ResizeParams{false, true, true}, TensorIn{in.data(), shape(10, 1, 1)},
+           TensorOut{out.data(), shape(2, 1, 1)});
     EXPECT_EQ(out, (std::vector<float>{4.0f, 9.0f}));
 }
 
 TEST(Resize, NearestDoublesRows) {
     std::vector<float> in(7 * 7 * 2), out(14 * 14 * 2);
     for (size_t i = 0; i < in.size(); ++i) in[i] = float(i);
-    resize(
-        ResizeParams{true, false, false}, TensorIn{in.data(), shape(7, 7, 2)}, TensorOut{out.data(), shape(14, 14, 2)});
+    resize(ResizeParams{true, false, false}, TensorIn{in.data(), shape(7, 7, 2)},
+           TensorOut{out.data(), shape(14, 14, 2)});
     for (int y = 0; y < 14; ++y)
         for (int x = 0; x < 14; ++x)
             for (int c = 0; c < 2; ++c) ASSERT_EQ(out[(y * 14 + x) * 2 + c], in[((y / 2) * 7 + x / 2) * 2 + c]);
@@ -292,17 +269,13 @@ TEST(Pad, BorderAndChannels) {
 TEST(Layout, ReshapeAndConcat) {
     const std::vector<float> a = randomValues(512, 1), b = randomValues(384, 2);
     std::vector<float> out(896, -1.0f);
-    concat(ConcatParams{false},
-           TensorIn{a.data(), shape(1, 512, 1)},
-           TensorIn{b.data(), shape(1, 384, 1)},
+    concat(ConcatParams{false}, TensorIn{a.data(), shape(1, 512, 1)}, TensorIn{b.data(), shape(1, 384, 1)},
            TensorOut{out.data(), shape(1, 896, 1)});
     for (int i = 0; i < 896; ++i) ASSERT_EQ(out[i], i < 512 ? a[i] : b[i - 512]);
 
     const std::vector<float> c0 = randomValues(6 * 3, 3), c1 = randomValues(6 * 2, 4);
     std::vector<float> joined(6 * 5);
-    concat(ConcatParams{true},
-           TensorIn{c0.data(), shape(2, 3, 3)},
-           TensorIn{c1.data(), shape(2, 3, 2)},
+    concat(ConcatParams{true}, TensorIn{c0.data(), shape(2, 3, 3)}, TensorIn{c1.data(), shape(2, 3, 2)},
            TensorOut{joined.data(), shape(2, 3, 5)});
     for (int r = 0; r < 6; ++r)
         for (int c = 0; c < 5; ++c) ASSERT_EQ(joined[r * 5 + c], c < 3 ? c0[r * 3 + c] : c1[r * 2 + c - 3]);

@@ -75,11 +75,9 @@ TEST_F(OrbfxNet, BadArgumentsFailWithAMessage) {
         {"net bench --model seg --path sse9", 2, "unknown path"},
         {"net tiles --model cat", 2, "unknown model 'cat'"},
         {"net tiles --model face --path sse9", 2, "unknown path"},
-        {"net run --model seg --input " + tempPath("missing.png") + " --output " + tempPath("o.f32"),
-         1,
+        {"net run --model seg --input " + tempPath("missing.png") + " --output " + tempPath("o.f32"), 1,
          "missing.png: no such file"},
-        {"net run --model seg --input " + std::string(ORBFX_SOURCE_DIR) + " --output " + tempPath("o.f32"),
-         1,
+        {"net run --model seg --input " + std::string(ORBFX_SOURCE_DIR) + " --output " + tempPath("o.f32"), 1,
          "is a directory"},
     };
     for (const Case& c : cases) {

@@ -111,10 +111,8 @@ TEST_F(FrameLoop, ClockAndCounter) {
         double time, deltaTime;
         int64_t frame;
     } steps[] = {
-        {"first frame", 5.0, 0.0, 1.0 / 60, 0},
-        {"same reading", 5.0, 0.0, 0.0, 1},
-        {"half-second gap", 5.5, 0.5, 0.25, 2},
-        {"pause restarts time", 7.0, 0.0, 0.25, 3},
+        {"first frame", 5.0, 0.0, 1.0 / 60, 0}, {"same reading", 5.0, 0.0, 0.0, 1},
+        {"half-second gap", 5.5, 0.5, 0.25, 2}, {"pause restarts time", 7.0, 0.0, 0.25, 3},
         {"running", 7.1, 0.1, 0.1, 4},
     };
     for (const Step& s : steps) {
@@ -251,9 +249,8 @@ TEST_F(FrameLoop, FailedLookInitIsReportedAndFramesFail) {
 }
 
 TEST_F(FrameLoop, BrokenLookShaderIsReportedByName) {
-    FxPluginTestAccess::useLook(
-        plugin,
-        new fx::PassEffect(fx::kLook->name, fx::kLook->paramCount, "\nvec4 effect( vec2 uv ) { return nope; }\n"));
+    FxPluginTestAccess::useLook(plugin, new fx::PassEffect(fx::kLook->name, fx::kLook->paramCount,
+                                                           "\nvec4 effect( vec2 uv ) { return nope; }\n"));
     EXPECT_EQ(init(), FF_FAIL);
     ASSERT_EQ(gLog.size(), 2u);
     EXPECT_EQ(gLog[0].rfind("shader 'Orb FX Teletext' (fs) failed: ", 0), 0u) << gLog[0];

@@ -129,8 +129,8 @@ TEST(HostCallPatterns, TwoInstancesChained) {
 
     GLint colour = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, first->outputFramebuffer());
-    glGetFramebufferAttachmentParameteriv(
-        GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &colour);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME,
+                                          &colour);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     ASSERT_NE(colour, 0);
     // The plugin samples with the texture's own filter, as hosts set it: a
@@ -165,8 +165,8 @@ TEST(HostCallPatterns, OptionValuesBetweenElementsDrawTheNearest) {
         elements.push_back(drawSample(*instance));
         for (int other = 0; other < e; ++other) EXPECT_FALSE(samePicture(elements[other], elements[e])) << e;
     }
-    const std::pair<float, int> cases[] = {
-        {0.2f, 0}, {0.49f, 0}, {0.5f, 1}, {0.8f, 1}, {1.f, 1}, {2.5f, 3}, {4.49f, 4}, {4.6f, 5}, {7.f, 5}, {-1.f, 0}};
+    const std::pair<float, int> cases[] = {{0.2f, 0}, {0.49f, 0}, {0.5f, 1}, {0.8f, 1}, {1.f, 1},
+                                           {2.5f, 3}, {4.49f, 4}, {4.6f, 5}, {7.f, 5},  {-1.f, 0}};
     for (auto [value, element] : cases) {
         ASSERT_TRUE(instance->setParameter(fx::TeletextColours, value));
         EXPECT_TRUE(samePicture(drawSample(*instance), elements[element])) << value;

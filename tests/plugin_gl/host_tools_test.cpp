@@ -87,11 +87,9 @@ TEST(GlStateCheck, ReportsEachDifference) {
     glEnable(GL_BLEND);
     glColorMask(GL_TRUE, GL_FALSE, GL_TRUE, GL_TRUE);
     const std::vector<std::string> diffs = fx::defaultGlStateDifferences(0);
-    EXPECT_EQ(diffs,
-              (std::vector<std::string>{"active texture unit is 3, not 0",
-                                        "texture " + std::to_string(tex) + " bound on unit 3",
-                                        "blending is 1, not 0",
-                                        "colour mask is not all on"}));
+    EXPECT_EQ(diffs, (std::vector<std::string>{"active texture unit is 3, not 0",
+                                               "texture " + std::to_string(tex) + " bound on unit 3",
+                                               "blending is 1, not 0", "colour mask is not all on"}));
     GLint unit = 0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
     EXPECT_EQ(unit, GL_TEXTURE3);

@@ -71,13 +71,8 @@ TEST_F(StatsRender, RowsPerFrameAndAStillFlipsNoCells) {
                   0);
         const auto table = rows(csv);
         ASSERT_EQ(table.size(), 7u) << "a header and six rows";
-        EXPECT_EQ(table[0],
-                  (std::vector<std::string>{"frame",
-                                            "cells_changed_pct",
-                                            "edge_band_pixels",
-                                            "edge_moved_pct",
-                                            "picture_change",
-                                            "mask_centroid_x"}));
+        EXPECT_EQ(table[0], (std::vector<std::string>{"frame", "cells_changed_pct", "edge_band_pixels",
+                                                      "edge_moved_pct", "picture_change", "mask_centroid_x"}));
         std::vector<std::string> lines;
         std::ifstream tonesIn(tones);
         for (std::string line; std::getline(tonesIn, line);) lines.push_back(line);

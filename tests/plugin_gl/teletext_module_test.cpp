@@ -198,8 +198,8 @@ TEST_F(TeletextModule, GlStateIsBackAtDefaultsAfterInitAndEveryFrame) {
     }
     // Half way between the grey source and the striped yellow.
     const float f = scanFactor(3, h, 0.6f), grey128 = 128 / 255.f;
-    const Tone half = {
-        (kYellow.r * f + grey128) / 2 / f, (kYellow.g * f + grey128) / 2 / f, (kYellow.b * f + grey128) / 2 / f};
+    const Tone half = {(kYellow.r * f + grey128) / 2 / f, (kYellow.g * f + grey128) / 2 / f,
+                       (kYellow.b * f + grey128) / 2 / f};
     EXPECT_TRUE(pixelIs(plugin->readOutput(), w, h, 3, 3, half));
 }
 

@@ -121,8 +121,8 @@ TEST(Texture, UploadsInTheFormatOfItsInternalFormatUnlessOverridden) {
     };
     for (const Case& c : cases) {
         fx::Texture t;
-        EXPECT_TRUE(t.allocate(
-            2, 1, c.internalFormat, fx::Filter::Nearest, fx::Wrap::Clamp, c.data, c.formatOverride, c.typeOverride))
+        EXPECT_TRUE(t.allocate(2, 1, c.internalFormat, fx::Filter::Nearest, fx::Wrap::Clamp, c.data, c.formatOverride,
+                               c.typeOverride))
             << c.what;
         EXPECT_EQ(t.internalFormat, uint32_t(c.internalFormat)) << c.what;
         std::vector<float> got(8);

@@ -17,15 +17,9 @@ namespace {
 
 // Each name with the row it must read.
 const std::pair<const char*, int32_t> kNames[] = {
-    {"pColumns", fx::TeletextColumns},
-    {"pColours", fx::TeletextColours},
-    {"pDarkCut", fx::TeletextDarkCut},
-    {"pBrightCut", fx::TeletextBrightCut},
-    {"pSeparated", fx::TeletextSeparated},
-    {"pFlash", fx::TeletextFlash},
-    {"pPersonBias", fx::TeletextPersonBias},
-    {"pScanlines", fx::TeletextScanlines},
-    {"pSteady", fx::TeletextSteady},
+    {"pColumns", fx::TeletextColumns},       {"pColours", fx::TeletextColours},     {"pDarkCut", fx::TeletextDarkCut},
+    {"pBrightCut", fx::TeletextBrightCut},   {"pSeparated", fx::TeletextSeparated}, {"pFlash", fx::TeletextFlash},
+    {"pPersonBias", fx::TeletextPersonBias}, {"pScanlines", fx::TeletextScanlines}, {"pSteady", fx::TeletextSteady},
 };
 constexpr int kWidth = int(std::size(kNames));
 

@@ -34,13 +34,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "model-convert: cannot write %s\n", out.c_str());
             return 1;
         }
-        std::printf("%s: %zu tensors, %zu ops, %zu weights, outputs %d/%d\n",
-                    name.c_str(),
-                    model.shapes.size(),
-                    model.ops.size(),
-                    model.weights.size(),
-                    model.outputIndex,
-                    model.output2Index);
+        std::printf("%s: %zu tensors, %zu ops, %zu weights, outputs %d/%d\n", name.c_str(), model.shapes.size(),
+                    model.ops.size(), model.weights.size(), model.outputIndex, model.output2Index);
     } catch (const fx::ConvertError& e) {
         std::fprintf(stderr, "model-convert: %s: %s\n", in.c_str(), e.what());
         return 1;

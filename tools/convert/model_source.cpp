@@ -35,18 +35,8 @@ std::string modelSource(const ConvertedModel& m, const std::string& constantName
     s += "// kind, in0, in1, out, strideW, strideH, padding, activation, weightOffset, biasOffset, kernelH, kernelW\n";
     s += "const ModelOp kOps[] = {\n";
     for (const ModelOp& o : m.ops)
-        s += ints({o.kind,
-                   o.in0,
-                   o.in1,
-                   o.out,
-                   o.strideW,
-                   o.strideH,
-                   o.padding,
-                   o.activation,
-                   o.weightOffset,
-                   o.biasOffset,
-                   o.kernelH,
-                   o.kernelW}) +
+        s += ints({o.kind, o.in0, o.in1, o.out, o.strideW, o.strideH, o.padding, o.activation, o.weightOffset,
+                   o.biasOffset, o.kernelH, o.kernelW}) +
              ",\n";
     s += "};\n\n";
 

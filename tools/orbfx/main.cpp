@@ -3,12 +3,10 @@
 #include "tools/orbfx/commands.h"
 
 int main(int argc, char** argv) {
-    return fx::dispatch("orbfx",
-                        ORBFX_VERSION,
+    return fx::dispatch("orbfx", ORBFX_VERSION,
                         {
                             {"analyse", runAnalyseCommand, kAnalyseUsage},
                             {"net", runNetCommand, kNetUsage},
                         },
-                        argc - 1,
-                        argv + 1);
+                        argc - 1, argv + 1);
 }

@@ -205,15 +205,8 @@ int benchNet(int argc, char** argv) {
     std::printf(
         "model %s  path %s  runs %d  median %.3f ms  min %.3f ms  %.2f GFLOP/s  tensors %.1f MB in a %.1f MB "
         "arena  weights %.2f MB\n",
-        choice->name,
-        fx::kernelPathName(fx::kernelPath()),
-        runs,
-        median,
-        ms.front(),
-        gflops,
-        fx::unsharedTensorBytes(net) / 1e6,
-        fx::tensorBytes(net) / 1e6,
-        fx::weightBytes(net) / 1e6);
+        choice->name, fx::kernelPathName(fx::kernelPath()), runs, median, ms.front(), gflops,
+        fx::unsharedTensorBytes(net) / 1e6, fx::tensorBytes(net) / 1e6, fx::weightBytes(net) / 1e6);
     if (profile) {
         std::printf("\n");
         fx::printNetProfile(stdout, net, runs);
@@ -232,28 +225,12 @@ int listTiles(int argc, char** argv) {
     const NetChoice* choice = loadChosenNet(args, model, path, net, failed);
     if (!choice) return failed;
     const std::vector<fx::TileUse> tiles = fx::netTiles(net, fx::kernelPath());
-    std::printf("model %s  path %s  %zu tile bodies\n%-14s %5s %7s %6s %4s %5s %8s %9s\n",
-                choice->name,
-                fx::kernelPathName(fx::kernelPath()),
-                tiles.size(),
-                "kind",
-                "lanes",
-                "vectors",
-                "pixels",
-                "step",
-                "tail",
-                "calls",
-                "values");
+    std::printf("model %s  path %s  %zu tile bodies\n%-14s %5s %7s %6s %4s %5s %8s %9s\n", choice->name,
+                fx::kernelPathName(fx::kernelPath()), tiles.size(), "kind", "lanes", "vectors", "pixels", "step",
+                "tail", "calls", "values");
     for (const fx::TileUse& t : tiles)
-        std::printf("%-14s %5d %7d %6d %4d %5s %8zu %9zu\n",
-                    fx::kindName(t.kind),
-                    t.shape.lanes,
-                    t.shape.vectors,
-                    t.shape.pixels,
-                    t.shape.step,
-                    t.shape.tail ? "yes" : "no",
-                    t.calls,
-                    t.values);
+        std::printf("%-14s %5d %7d %6d %4d %5s %8zu %9zu\n", fx::kindName(t.kind), t.shape.lanes, t.shape.vectors,
+                    t.shape.pixels, t.shape.step, t.shape.tail ? "yes" : "no", t.calls, t.values);
     return fx::kSuccess;
 }
 
@@ -264,9 +241,6 @@ const char kNetUsage[] =
 
 int runNetCommand(int argc, char** argv) {
     return fx::dispatch(
-        "orbfx net",
-        ORBFX_VERSION,
-        {{"run", runNet, kRunUsage}, {"bench", benchNet, kBenchUsage}, {"tiles", listTiles, kTilesUsage}},
-        argc,
-        argv);
+        "orbfx net", ORBFX_VERSION,
+        {{"run", runNet, kRunUsage}, {"bench", benchNet, kBenchUsage}, {"tiles", listTiles, kTilesUsage}}, argc, argv);
 }
