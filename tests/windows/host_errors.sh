@@ -25,7 +25,12 @@ expect() {
 }
 
 # Without a display Wine has no GL driver: the WGL context cannot be made.
+# Wine gives a session one desktop, with the display of the session's first
+# process: the displayless one must neither join nor leave a session that
+# other tests use (this test runs alone in its prefix's ctest run).
+/usr/lib/wine/wineserver64 -k 2>/dev/null || true
 expect '^ffgl-host: .*(window|pixel format|context)' -u DISPLAY -- "${render[@]}"
+/usr/lib/wine/wineserver64 -k 2>/dev/null || true
 # opengl32.dll switched off, as on a Windows without it.
 expect '^ffgl-host: cannot load opengl32\.dll' WINEDLLOVERRIDES=opengl32= -- "${render[@]}"
 expect '^ffgl-host: cannot load .*VJOrbFX_Teletext\.dll' WINEDLLOVERRIDES=opengl32= -- "${info[@]}"
