@@ -80,7 +80,7 @@ const char kTeletextCellBody[] =
     "uniform float uSteadyMean;\n"
     "uniform float uSteadyDrift;\n"
     "uniform float uSteadyMotion;\n"
-    "layout( location = 1 ) out vec2 seen;\n"
+    "out vec2 seen;\n"
     TELETEXT_CELL_SIZE
     TELETEXT_TONE
     "vec3 ttCentre( vec2 cell, vec2 cs, vec2 edge )\n"
@@ -138,9 +138,7 @@ const char kTeletextCellBody[] =
     "}\n";
 
 // Without the cell pass (targets the driver refused) each pixel reads its
-// cell's centre itself. ttScan: vertical scan stripes, darkest at their
-// centres by 22 % x amount, every other pixel column up to 1280 rows and
-// wider on taller frames.
+// cell's centre itself.
 const char kTeletextBody[] =
     "\n"
     "uniform sampler2D uCells;\n"
@@ -157,12 +155,6 @@ const char kTeletextBody[] =
     "\tif ( i == 6 ) return vec3( 0.145, 0.855, 0.855 );\n"
     "\tif ( i == 7 ) return vec3( 0.92, 0.92, 0.92 );\n"
     "\treturn vec3( 0.012, 0.008, 0.024 );\n"
-    "}\n"
-    "float ttScan( vec2 px, float amount )\n"
-    "{\n"
-    "\tfloat per = max( 2.0, uRes.y / 640.0 );\n"
-    "\tfloat s = 0.5 + 0.5 * cos( 6.2831853 * floor( px.x ) / per );\n"
-    "\treturn 1.0 - amount * 0.22 * s;\n"
     "}\n"
     "vec4 effect( vec2 uv )\n"
     "{\n"
@@ -185,7 +177,7 @@ const char kTeletextBody[] =
     "\t\tvec2 g = fract( tp / cs );\n"
     "\t\tif ( g.x > 0.78 || g.y > 0.8 ) col = tt( 0 );\n"
     "\t}\n"
-    "\tcol *= ttScan( px, pScanlines );\n"
+    "\tcol *= scanV( px, pScanlines );\n"
     "\treturn vec4( col * a, a );\n"
     "}\n";
 // clang-format on

@@ -19,7 +19,7 @@ bool TeletextCells::initGL() {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largestSide);
     if (!ensureTriangle(triangle)) return false;
     const std::string source = lookStageFragmentSource(teletextParamDefines() + kTeletextCellBody);
-    return program.build(kFullscreenVertexShader, source.c_str(), "teletext-cells");
+    return program.build(kFullscreenVertexShader, source.c_str(), "teletext-cells", {"fragColor", "seen"});
 }
 
 void TeletextCells::deInitGL() {

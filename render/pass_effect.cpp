@@ -53,8 +53,16 @@ void setFrameUniforms(Program& program, const FrameInfo& f, int32_t paramCount) 
     float p[kMaxShaderParams] = {};
     std::copy(f.params, f.params + std::clamp(std::min(paramCount, f.paramCount), 0, kMaxShaderParams), p);
     program.set(program.uniform("uP[0]") >= 0 ? "uP[0]" : "uP", p, kMaxShaderParams);
+    program.set("uBox", s.box);
+    program.set("uHead", s.head[0], s.head[1], s.headRadius);
+    program.set("uFace", s.face);
+    program.set("uHasFace", s.hasFace ? 1.f : 0.f);
+    program.set("uHasPerson", s.hasPerson ? 1.f : 0.f);
     program.set("uPerson", f.personActive ? 1.f : 0.f);
+    program.set("uBeat", f.barPhase);
+    program.set("uFrame", float(f.frame % 100000));
     program.set("uPLum", s.personLuma[0], s.personLuma[1], s.personLuma[2]);
+    program.set("uFLum", s.frameLuma[0], s.frameLuma[1], s.frameLuma[2]);
 }
 
 }  // namespace fx

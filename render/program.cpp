@@ -22,7 +22,8 @@ uint32_t compileShader(uint32_t stage, const char* source, const char* name) {
     return 0;
 }
 
-bool Program::build(const char* vertexSource, const char* fragmentSource, const char* name) {
+bool Program::build(const char* vertexSource, const char* fragmentSource, const char* name,
+                    std::initializer_list<const char*> outputs) {
     release();
     const GLuint vs = compileShader(GL_VERTEX_SHADER, vertexSource, name);
     const GLuint fs = compileShader(GL_FRAGMENT_SHADER, fragmentSource, name);
@@ -34,6 +35,8 @@ bool Program::build(const char* vertexSource, const char* fragmentSource, const 
     id = glCreateProgram();
     glAttachShader(id, vs);
     glAttachShader(id, fs);
+    GLuint output = 0;
+    for (const char* o : outputs) glBindFragDataLocation(id, output++, o);
     glLinkProgram(id);
     // Attached shaders live on until the program goes.
     glDeleteShader(vs);

@@ -2,6 +2,7 @@
 // cache of uniform locations so the frame loop never asks GL for them.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,7 +15,10 @@ struct Program {
     std::vector<std::pair<std::string, int32_t>> uniformCache;
 
     // Replaces whatever was built; the name only labels failure messages.
-    bool build(const char* vertexSource, const char* fragmentSource, const char* name);
+    // A fragment shader with several outputs names them, in colour attachment
+    // order: GL would otherwise number them as it likes.
+    bool build(const char* vertexSource, const char* fragmentSource, const char* name,
+               std::initializer_list<const char*> outputs = {});
     int32_t uniform(const char* name);
     void release();
 

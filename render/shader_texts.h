@@ -5,7 +5,7 @@
 
 namespace fx {
 
-// A hash and luma: every fragment shader has them.
+// Hashes, value noise, luma, unpremultiply, stripes: every fragment shader has them.
 extern const char kShaderLibrary[];
 // What a look's body may use: inputs, the frame uniforms and helper functions.
 extern const char kPassPreamble[];

@@ -19,10 +19,14 @@ const char kProbeBody[] =
     "\nvec4 effect( vec2 uv )\n{\n"
     "\tint c = int( uv.x * 48.0 );\n"
     "\tif ( c < 32 ) return vec4( uP[ c ], 0.0, 0.0, 1.0 );\n"
-    "\tif ( c == 32 ) return vec4( uPLum, uPerson );\n"
-    "\tif ( c == 33 ) return vec4( uTime / 10.0, uMix, uMax );\n"
-    "\tif ( c == 34 ) return vec4( uRes / 100.0, 0.0, 0.0 );\n"
-    "\tif ( c == 35 ) return vec4( person( uv ), srcPM( uv ).rgb );\n"
+    "\tif ( c == 32 ) return uBox;\n"
+    "\tif ( c == 33 ) return vec4( uHead, uHasFace );\n"
+    "\tif ( c == 34 ) return uFace;\n"
+    "\tif ( c == 35 ) return vec4( uHasPerson, uPerson, uBeat, uFrame / 100000.0 );\n"
+    "\tif ( c == 36 ) return vec4( uPLum, uTime / 10.0 );\n"
+    "\tif ( c == 37 ) return vec4( uFLum, uMix );\n"
+    "\tif ( c == 38 ) return vec4( uRes / 100.0, uMax );\n"
+    "\tif ( c == 39 ) return vec4( person( uv ), srcPM( uv ).rgb );\n"
     "\treturn vec4( 0.0 );\n}\n";
 
 class ProbeLook : public fx::PassEffect {
@@ -89,8 +93,14 @@ void expectNear(const std::vector<float>& got, std::vector<float> want, const ch
 TEST_F(PassFixture, EveryFrameFieldReachesItsUniform) {
     ProbeLook look(kProbeBody);
     ASSERT_TRUE(look.initGL());
+    subject.hasPerson = true;
+    subject.hasFace = true;
+    subject.face[0] = 0.11f, subject.face[1] = 0.12f, subject.face[2] = 0.13f, subject.face[3] = 0.14f;
     subject.personLuma[0] = 0.2f;
+    subject.frameLuma[2] = 0.8f;
     f.time = 3.5;
+    f.frame = 100003;
+    f.barPhase = 0.25f;
     f.personActive = true;
     f.uvMax[0] = 0.5f, f.uvMax[1] = 0.75f;
     f.mix = 1.f;
@@ -99,10 +109,14 @@ TEST_F(PassFixture, EveryFrameFieldReachesItsUniform) {
 
     // Only the look's 8 values reach uP, never the plugin's own rows after them.
     for (int i = 0; i < 32; ++i) EXPECT_FLOAT_EQ(column(i)[0], i < 8 ? params[i] : 0.f) << "uP[" << i << "]";
-    expectNear(column(32), {0.2f, 0.45f, 0.9f, 1.f}, "uPLum, uPerson");
-    expectNear(column(33), {0.35f, 1.f, 0.5f, 0.75f}, "uTime, uMix, uMax");
-    expectNear(column(34), {0.48f, 0.01f, 0.f, 0.f}, "uRes");
-    expectNear(column(35), {128 / 255.f, 64 / 255.f, 128 / 255.f, 192 / 255.f}, "mask, input");
+    expectNear(column(32), {0.3f, 0.1f, 0.7f, 0.9f}, "uBox");
+    expectNear(column(33), {0.5f, 0.8f, 0.06f, 1.f}, "uHead, uHasFace");
+    expectNear(column(34), {0.11f, 0.12f, 0.13f, 0.14f}, "uFace");
+    expectNear(column(35), {1.f, 1.f, 0.25f, 3.f / 100000.f}, "uHasPerson, uPerson, uBeat, uFrame");
+    expectNear(column(36), {0.2f, 0.45f, 0.9f, 0.35f}, "uPLum, uTime");
+    expectNear(column(37), {0.1f, 0.45f, 0.8f, 1.f}, "uFLum, uMix");
+    expectNear(column(38), {0.48f, 0.01f, 0.5f, 0.75f}, "uRes, uMax");
+    expectNear(column(39), {128 / 255.f, 64 / 255.f, 128 / 255.f, 192 / 255.f}, "mask, input");
     EXPECT_EQ(look.preRenderCalls, 1);
     EXPECT_EQ(look.lookUniformCalls, 1);
     look.deInitGL();

@@ -32,8 +32,10 @@ TEST(Program, EveryLibraryFunctionCompiles) {
     // A body that calls every helper and reads every uniform, so none is dropped before it is checked.
     const char* body =
         "\nvec4 effect( vec2 uv )\n{\n"
-        "\tfloat v = fxHash12( uv ) + fxLuma( srcRGB( uv ) ) + autoLevel( uP[ 0 ], uPLum ) + srcA( uv );\n"
-        "\tv += person( uv ) + uRes.x;\n"
+        "\tfloat v = fxHash12( uv ) + fxHash22( uv ).x + fxHash11( uv.x ) + fxNoise( uv * 8.0 );\n"
+        "\tv += fxLuma( fxUnpremul( srcPM( uv ) ) ) + fxStripe( uv.x, 0.1, 0.5 ) + autoLevel( uP[ 0 ], uPLum );\n"
+        "\tv += srcA( uv ) + srcRGB( uv ).r + person( uv ) + scanV( uv * uRes, uP[ 1 ] ) + uBox.x + uHead.z;\n"
+        "\tv += uFace.y + uHasFace + uHasPerson + uBeat + uFrame + uFLum.y;\n"
         "\treturn vec4( v * uTime + uPerson );\n}\n";
     fx::Program p;
     EXPECT_TRUE(p.build(fx::kFullscreenVertexShader, fx::passFragmentSource(body).c_str(), "all"));

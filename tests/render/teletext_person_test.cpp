@@ -12,7 +12,7 @@ const float kYellow[3] = {0.847f, 0.788f, 0.094f};
 const float kCyan[3] = {0.145f, 0.855f, 0.855f};
 const float kBlack[3] = {0.012f, 0.008f, 0.024f};
 
-// The look's scan stripes (ttScan in looks/teletext_body.cpp) on this frame's height.
+// The preamble's scan stripes (scanV) on this frame's height.
 float scanShade(int x, float amount) {
     const float period = std::max(2.f, kH / 640.f);
     const float s = 0.5f + 0.5f * std::cos(6.2831853f * x / period);
