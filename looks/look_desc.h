@@ -8,25 +8,13 @@ class Effect;
 
 enum ParamKind : int32_t { ParamFloat = 0, ParamBool = 1, ParamEvent = 2, ParamOption = 3 };
 
-// How a slider shows its 0..1 value: lo + (hi - lo) * value with `decimals`
-// places, then `unit`. The default shows the value itself.
-struct ParamDisplay {
-    float lo = 0.f;
-    float hi = 1.f;
-    int32_t decimals = 2;
-    const char* unit = "";
-};
-
-// Sliders shown as 0 to 100 per cent.
-constexpr ParamDisplay kPercentDisplay = {0.f, 100.f, 0, " %"};
-
 struct ParamDef {
     const char* name;
     int32_t kind;
-    float defaultValue;    // 0..1 for kinds 0-2, the option index for kind 3
-    const char* group;     // may be null
-    const char* options;   // kind 3: names separated by '|'
-    ParamDisplay display;  // kind 0
+    float defaultValue;   // 0..1 for kinds 0-2, the option index for kind 3
+    const char* group;    // may be null
+    const char* options;  // kind 3: names separated by '|'
+    const char* display;  // kind 0: "lo|hi|printf format"
 };
 
 enum LookFlags : int32_t { LookUsesPerson = 1 << 0, LookUsesFace = 1 << 1 };

@@ -5,23 +5,19 @@
 namespace fx {
 
 const ParamDef kTeletextParams[kTeletextParamCount] = {
-    {"Columns", ParamFloat, 0.45f, "Look", nullptr, {40.f, 240.f, 0}},
-    {"Colours",
-     ParamOption,
-     0.f,
-     "Look",
-     "Black/Yellow/Cyan|Full 8 Colours|White/Blue|Red/Yellow|Green/Black|Magenta/Cyan",
-     {}},
-    {"Dark Cut", ParamFloat, 0.36f, "Look", nullptr, {0.f, 100.f, 0}},
-    {"Bright Cut", ParamFloat, 0.52f, "Look", nullptr, {0.f, 100.f, 0}},
-    {"Separated", ParamBool, 0.f, "Look", nullptr, {}},
-    {"Flash", ParamFloat, 0.f, "Look", nullptr, kPercentDisplay},
-    {"Person Bias", ParamFloat, 0.6f, "Look", nullptr, kPercentDisplay},
-    {"Scanlines", ParamFloat, 0.6f, "Look", nullptr, kPercentDisplay},
+    {"Columns", ParamFloat, 0.45f, "Look", nullptr, "40|240|%.0f"},
+    {"Colours", ParamOption, 0.f, "Look",
+     "Black/Yellow/Cyan|Full 8 Colours|White/Blue|Red/Yellow|Green/Black|Magenta/Cyan", nullptr},
+    {"Dark Cut", ParamFloat, 0.36f, "Look", nullptr, "0|100|%.0f"},
+    {"Bright Cut", ParamFloat, 0.52f, "Look", nullptr, "0|100|%.0f"},
+    {"Separated", ParamBool, 0.f, "Look", nullptr, nullptr},
+    {"Flash", ParamFloat, 0.f, "Look", nullptr, "0|100|%.0f %%"},
+    {"Person Bias", ParamFloat, 0.6f, "Look", nullptr, "0|100|%.0f %%"},
+    {"Scanlines", ParamFloat, 0.6f, "Look", nullptr, "0|100|%.0f %%"},
 };
 
 const ParamDef kTeletextLaterParams[kTeletextLaterParamCount] = {
-    {"Steady", ParamFloat, 0.4f, "Look", nullptr, kPercentDisplay},
+    {"Steady", ParamFloat, 0.4f, "Look", nullptr, "0|100|%.0f %%"},
 };
 
 std::string teletextParamDefines() {

@@ -8,10 +8,10 @@
 
 namespace {
 
-const fx::ParamDef kMixRow = {"Mix", fx::ParamFloat, 1.0f, "Mix", nullptr, fx::kPercentDisplay};
+const fx::ParamDef kMixRow = {"Mix", fx::ParamFloat, 1.0f, "Mix", nullptr, "0|100|%.0f %%"};
 const fx::ParamDef kPersonRow = {"Person", fx::ParamOption, 0.f, "Person", "Auto|AI Person|Input Alpha|Whole Frame",
-                                 {}};
-const fx::ParamDef kEdgeSoftRow = {"Edge Soft", fx::ParamFloat, 0.25f, "Person", nullptr, fx::kPercentDisplay};
+                                 nullptr};
+const fx::ParamDef kEdgeSoftRow = {"Edge Soft", fx::ParamFloat, 0.25f, "Person", nullptr, "0|100|%.0f %%"};
 
 }  // namespace
 

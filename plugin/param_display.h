@@ -12,7 +12,7 @@ namespace fx {
 std::vector<std::string> splitOptions(const char* options);
 
 // Writes the display text of `value` for `row` into out (at most 127 characters).
-// Sliders show it through their ParamDisplay; the other kinds as "%.2f".
+// Sliders with a "lo|hi|format" mapping show lo + (hi - lo) * value; the rest "%.2f".
 void formatParamDisplay(const ParamDef& row, float value, char (&out)[128]);
 
 }  // namespace fx

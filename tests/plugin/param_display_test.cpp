@@ -10,42 +10,35 @@ std::string shown(const fx::ParamDef& row, float value) {
     return out;
 }
 
-fx::ParamDef slider(fx::ParamDisplay display) { return {"S", fx::ParamFloat, 0.f, nullptr, nullptr, display}; }
+fx::ParamDef slider(const char* display) { return {"S", fx::ParamFloat, 0.f, nullptr, nullptr, display}; }
 
 TEST(ParamDisplay, MapsSlidersThroughTheirRange) {
     struct Case {
-        fx::ParamDisplay display;
+        const char* display;
         float value;
         const char* expected;
     };
-    const fx::ParamDisplay columns = {40.f, 240.f, 0}, cut = {0.f, 100.f, 0};
     const Case cases[] = {
-        {columns, 0.45f, "130"},
-        {columns, 0.f, "40"},
-        {columns, 1.f, "240"},
-        {fx::kPercentDisplay, 1.f, "100 %"},
-        {fx::kPercentDisplay, 0.25f, "25 %"},
-        {cut, 0.36f, "36"},
-        {{5.f, 10.f}, 0.5f, "7.50"},  // two places unless told
-        {{}, 0.25f, "0.25"},          // no range: the value itself
+        {"40|240|%.0f", 0.45f, "130"},    {"40|240|%.0f", 0.f, "40"},
+        {"40|240|%.0f", 1.f, "240"},      {"0|100|%.0f %%", 1.f, "100 %"},
+        {"0|100|%.0f %%", 0.25f, "25 %"}, {"0|100|%.0f", 0.36f, "36"},
+        {"5|10", 0.5f, "7.50"},           {nullptr, 0.25f, "0.25"},
+        {"junk", 0.5f, "0.50"},           {"7", 0.5f, "0.50"},
     };
-    for (const Case& c : cases) {
-        const fx::ParamDisplay& d = c.display;
-        EXPECT_EQ(shown(slider(d), c.value), c.expected)
-            << d.lo << ".." << d.hi << ", " << d.decimals << " places, unit '" << d.unit << "'";
-    }
+    for (const Case& c : cases)
+        EXPECT_EQ(shown(slider(c.display), c.value), c.expected) << (c.display ? c.display : "null");
 }
 
 TEST(ParamDisplay, NonSlidersPrintTheStoredValue) {
-    const fx::ParamDef option = {"O", fx::ParamOption, 0.f, nullptr, "a|b|c", {0.f, 100.f, 0}};
-    const fx::ParamDef boolean = {"B", fx::ParamBool, 0.f, nullptr, nullptr, {}};
+    const fx::ParamDef option = {"O", fx::ParamOption, 0.f, nullptr, "a|b|c", "0|100|%.0f"};
+    const fx::ParamDef boolean = {"B", fx::ParamBool, 0.f, nullptr, nullptr, nullptr};
     EXPECT_EQ(shown(option, 2.f), "2.00");
     EXPECT_EQ(shown(boolean, 1.f), "1.00");
 }
 
-TEST(ParamDisplay, LongUnitsAreCut) {
-    const std::string unit(200, 'x');
-    EXPECT_EQ(shown(slider({0.f, 1.f, 1, unit.c_str()}), 0.5f), "0.5" + std::string(124, 'x'));
+TEST(ParamDisplay, LongFormatsAreCut) {
+    const std::string display = "0|1|" + std::string(100, 'x') + "%.1f";
+    EXPECT_EQ(shown(slider(display.c_str()), 0.5f), std::string(47, 'x'));
 }
 
 TEST(SplitOptions, KeepsEmptyPieces) {
