@@ -11,7 +11,7 @@ namespace {
 
 class Teletext : public PassEffect {
 public:
-    Teletext() : PassEffect(kTeletextName, kTeletextValueCount, teletextParamDefines() + kTeletextBody) {}
+    Teletext() : PassEffect(kTeletextName, kTeletextParamCount, teletextParamDefines() + kTeletextBody) {}
 
     // With no person bias the look treats the whole frame alike.
     bool wantsSubject(const float* params) override { return params[TeletextPersonBias] > 0.001f; }

@@ -28,8 +28,9 @@ extern const ParamDef kTeletextLaterParams[kTeletextLaterParamCount];
 // How many values the look reads from FrameInfo::params, the plugin's own rows included.
 constexpr int32_t kTeletextValueCount = TeletextSteady + 1;
 
-// The "#define" lines that name every row of both tables in the look's
-// shaders (pColumns ... pScanlines, pSteady); they go before each body.
+// The "#define" lines that name the look's own rows in its shaders
+// (pColumns ... pScanlines); they go before each body. Only these rows reach
+// uP; "Steady" reaches the cell pass as its hold (TeletextCells).
 std::string teletextParamDefines();
 
 // Makes the teletext look; no GL work.

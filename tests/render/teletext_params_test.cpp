@@ -1,5 +1,4 @@
-// The teletext look's shaders read every row by name, the later rows after
-// the plugin's own included.
+// The teletext look's shaders read each of its rows by name.
 #include "looks/teletext.h"
 #include "render/fbo.h"
 #include "render/pass_effect.h"
@@ -19,7 +18,7 @@ namespace {
 const std::pair<const char*, int32_t> kNames[] = {
     {"pColumns", fx::TeletextColumns},       {"pColours", fx::TeletextColours},     {"pDarkCut", fx::TeletextDarkCut},
     {"pBrightCut", fx::TeletextBrightCut},   {"pSeparated", fx::TeletextSeparated}, {"pFlash", fx::TeletextFlash},
-    {"pPersonBias", fx::TeletextPersonBias}, {"pScanlines", fx::TeletextScanlines}, {"pSteady", fx::TeletextSteady},
+    {"pPersonBias", fx::TeletextPersonBias}, {"pScanlines", fx::TeletextScanlines},
 };
 constexpr int kWidth = int(std::size(kNames));
 
@@ -30,7 +29,7 @@ TEST(TeletextParamNames, EveryRowReachesTheShaderByName) {
     for (int i = 0; i < kWidth; ++i)
         body += "\tif ( c == " + std::to_string(i) + " ) return vec4( " + kNames[i].first + " );\n";
     body += "\treturn vec4( 0.0 );\n}\n";
-    fx::PassEffect probe("names", fx::kTeletextValueCount, fx::teletextParamDefines() + body);
+    fx::PassEffect probe("names", fx::kTeletextParamCount, fx::teletextParamDefines() + body);
     ASSERT_TRUE(probe.initGL());
     fx::Fbo target;
     ASSERT_TRUE(target.create(kWidth, 1, GL_RGBA32F, fx::Filter::Nearest, fx::Wrap::Clamp));
@@ -43,18 +42,11 @@ TEST(TeletextParamNames, EveryRowReachesTheShaderByName) {
     f.subject = &subject;
     f.hostFbo = target.fbo;
     f.params = params;
-    // A module whose rows end before "Steady" leaves it 0.
-    for (const int32_t valueCount : {fx::kTeletextValueCount, fx::TeletextSteady}) {
-        f.paramCount = valueCount;
-        probe.render(f);
-        target.bind(0);
-        const std::vector<float> px = fx::test::readRgba32f(kWidth, 1);
-        for (int i = 0; i < kWidth; ++i) {
-            const int32_t row = kNames[i].second;
-            EXPECT_FLOAT_EQ(px[size_t(i) * 4], row < valueCount ? params[row] : 0.f)
-                << kNames[i].first << " with " << valueCount << " values";
-        }
-    }
+    f.paramCount = fx::kTeletextValueCount;
+    probe.render(f);
+    target.bind(0);
+    const std::vector<float> px = fx::test::readRgba32f(kWidth, 1);
+    for (int i = 0; i < kWidth; ++i) EXPECT_FLOAT_EQ(px[size_t(i) * 4], params[kNames[i].second]) << kNames[i].first;
     probe.deInitGL();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     target.release();
