@@ -21,8 +21,19 @@ ctest --test-dir build --output-on-failure -j"$(nproc)"
 # minutes of fuzzing plugMain. The reference outputs do not depend on the build.
 scripts/build-sanitized.sh
 ln -sfn "$PWD/build/reference" build-asan/reference
-ASAN_OPTIONS="halt_on_error=1:detect_leaks=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
-  ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
+asan_ctest() {
+  ASAN_OPTIONS="halt_on_error=1:detect_leaks=1" UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
+    ctest --test-dir build-asan --output-on-failure -j"$(nproc)" "$@"
+}
+# LeakSanitizer's own tracer can crash while it stops a process's threads for
+# the leak check at exit ("Tracer caught signal 11", "LeakSanitizer has
+# encountered a fatal error"): no finding about our code. Only then do the
+# failed tests run once more; any other failure stands.
+if ! asan_ctest 2>&1 | tee build-asan/ctest.log; then
+  grep -q 'LeakSanitizer has encountered a fatal error' build-asan/ctest.log || exit 1
+  echo "LeakSanitizer's tracer crashed: running the failed tests once more"
+  asan_ctest --rerun-failed
+fi
 scripts/fuzz.sh 120
 
 # --- ThreadSanitizer: the threaded tests, end to end and the GL side of the analyser.
