@@ -9,9 +9,9 @@
 
 namespace fx {
 
-// One "#define pName uP[ i ]" line for each of `count` rows, the first row
-// read from uP[ first ]. The name is "p" and the row's letters and digits:
-// "Dark Cut" is pDarkCut.
-std::string paramDefines(const ParamDef* rows, int32_t count, int32_t first);
+// One "#define pName uP[ i ]" line for each of the `count` rows, row i read
+// from uP[ i ]. The name is "p" and the row's letters and digits: "Dark Cut"
+// is pDarkCut.
+std::string paramDefines(const ParamDef* rows, int32_t count);
 
 }  // namespace fx

@@ -55,9 +55,10 @@ namespace fx {
 // One texel per cell, row 0 the top row: the colour the cell shows, read at
 // its centre, and in alpha 1 + the luma of the whole cell's mean (3 + when
 // last frame showed the held colour against another tone); beside it the
-// luma at the centre as read this frame and the tone the cell shows. Partial cells at the right edge
-// centre outside the frame: their colour is read half a texel inside, since
-// the frame's edge is the seam to a padded texture's spare texels. With
+// luma at the centre as read this frame and the tone the cell shows.
+// Partial cells at the right edge centre outside the frame: their colour is
+// read half a texel inside, since the frame's edge is the seam to a padded
+// texture's spare texels. With
 // "Steady" a cell keeps the colour it holds while the new one stays within
 // uSteady of it in every channel and the cell's mean luma within uSteadyMean
 // of its value when the colour was taken: noise at the centre pixel is held,

@@ -36,22 +36,10 @@ void TeletextCells::releaseTargets() {
 bool TeletextCells::createTargets(int32_t across, int32_t down) {
     for (int i = 0; i < 2; ++i) {
         // New targets start transparent: no cell holds a colour.
-        if (!targets[i].create(across, down, GL_RGBA32F, Filter::Nearest, Wrap::Clamp)) return false;
-        if (!seen[i].allocate(across, down, GL_RG32F, Filter::Nearest, Wrap::Clamp)) return false;
-        GLint previous = 0;
-        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-        glBindFramebuffer(GL_FRAMEBUFFER, targets[i].fbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, seen[i].id, 0);
-        // The draw buffers belong to this framebuffer, not to the host's.
-        const GLenum buffers[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
-        glDrawBuffers(2, buffers);
-        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        if (complete) {
-            const GLfloat zero[4] = {};
-            glClearBufferfv(GL_COLOR, 1, zero);
-        }
-        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
-        if (!complete) return false;
+        if (!targets[i].create(across, down, GL_RGBA32F, Filter::Nearest, Wrap::Clamp) ||
+            !seen[i].allocate(across, down, GL_RG32F, Filter::Nearest, Wrap::Clamp) ||
+            !targets[i].attachSecond(seen[i]))
+            return false;
     }
     return true;
 }

@@ -1,9 +1,9 @@
 // The teletext look's cell pass: one texel per cell holding the colour the
-// cell shows, and one holding its centre's luma and the tone shown, kept on the GPU from
-// frame to frame so that "Steady" can hold a cell's colour against camera
-// noise. Two targets take turns: the pass reads last frame's cells and writes
-// this frame's. They start over, empty, when the grid changes or the look is
-// initialised again.
+// cell shows, and one holding its centre's luma and the tone shown, kept on
+// the GPU from frame to frame so that "Steady" can hold a cell's colour
+// against camera noise. Two targets take turns: the pass reads last frame's
+// cells and writes this frame's. They start over, empty, when the grid
+// changes or the look is initialised again.
 #pragma once
 #include "render/fbo.h"
 #include "render/program.h"

@@ -20,6 +20,6 @@ const ParamDef kTeletextLaterParams[kTeletextLaterParamCount] = {
     {"Steady", ParamFloat, 0.4f, "Look", nullptr, "0|100|%.0f %%"},
 };
 
-std::string teletextParamDefines() { return paramDefines(kTeletextParams, kTeletextParamCount, TeletextColumns); }
+std::string teletextParamDefines() { return paramDefines(kTeletextParams, kTeletextParamCount); }
 
 }  // namespace fx

@@ -37,6 +37,23 @@ bool Fbo::create(int32_t width, int32_t height, uint32_t format, Filter filter, 
     return false;
 }
 
+bool Fbo::attachSecond(const Texture& extra) {
+    if (!fbo || !extra.id) return false;
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, extra.id, 0);
+    const GLenum buffers[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+    glDrawBuffers(2, buffers);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) {
+        const GLfloat zero[4] = {};
+        glClearBufferfv(GL_COLOR, 1, zero);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    return complete;
+}
+
 void Fbo::bind(uint32_t fallback) const { glBindFramebuffer(GL_FRAMEBUFFER, fbo ? fbo : fallback); }
 
 void Fbo::release() {

@@ -15,6 +15,10 @@ struct Fbo {
     bool ensure(int32_t width, int32_t height, uint32_t format, Filter filter, Wrap wrap);
     // Always rebuilds; a new target starts transparent black.
     bool create(int32_t width, int32_t height, uint32_t format, Filter filter, Wrap wrap);
+    // Adds a texture as a second colour output (fragment output 1), cleared
+    // to 0; the draw buffers are this framebuffer's own state, not the host's.
+    // False when GL refuses the pair: release the target then.
+    bool attachSecond(const Texture& extra);
     // Binds this target, or the fallback framebuffer when there is none.
     void bind(uint32_t fallback) const;
     void release();
