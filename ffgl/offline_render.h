@@ -3,6 +3,8 @@
 // its own analysis where a live plugin never would. No FFGL host sends this
 // code, and the record must carry the key, so a live host cannot turn it on
 // by accident; a plugin without the mode answers failure like any unknown code.
+// An offline host sends its time (code 20) in milliseconds before every frame,
+// from the first.
 #pragma once
 #include <cstdint>
 

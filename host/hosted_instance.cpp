@@ -83,7 +83,10 @@ std::string HostedInstance::displayAt(FFUInt32 index, float value) {
     return shown;
 }
 
-void HostedInstance::setTime(double seconds) { module.call(FF_SET_TIME, &seconds, instance); }
+void HostedInstance::setTime(double seconds) {
+    const double milliseconds = seconds * 1000.0;
+    module.call(FF_SET_TIME, &milliseconds, instance);
+}
 
 void HostedInstance::setBeat(float bpm, float barPhase) {
     const SetBeatinfoStruct beat = {bpm, barPhase};

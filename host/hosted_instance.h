@@ -35,6 +35,8 @@ public:
     float parameter(FFUInt32 index) const;
     // What the plugin shows (code 7) for `value`; the parameter keeps its value.
     std::string displayAt(FFUInt32 index, float value);
+    // Sends the time in milliseconds, as the common hosts and the SDK's
+    // examples do (plugins there draw with hostTime / 1000).
     void setTime(double seconds);
     void setBeat(float bpm, float barPhase);
     // Code 23; the output framebuffer keeps its size.

@@ -53,8 +53,9 @@ namespace fx {
     "}\n"
 
 // One texel per cell, row 0 the top row: the colour the cell shows, read at
-// its centre, and in alpha 1 + the luma of the whole cell's mean (3 + when
-// last frame showed the held colour against another tone); beside it the
+// its centre, and in alpha 1 + the luma of the whole cell's mean (3 + and
+// 5 + after one and two frames that showed the held colour against another
+// tone); beside it the
 // luma at the centre as read this frame and the tone the cell shows.
 // Partial cells at the right edge centre outside the frame: their colour is
 // read half a texel inside, since the frame's edge is the seam to a padded
@@ -65,7 +66,9 @@ namespace fx {
 // while motion, which moves the mean, lets it through. Against another tone
 // the hold lasts one frame, and only if the held colour still has the tone
 // the cell showed (the person mask and its levels move the tones too); a
-// second frame only while the picture around the cell is still: the mean
+// second frame, and never a third, only while the picture around the cell
+// is still (so a still after noisy frames shows its own tones from its third
+// frame on): the mean
 // has not moved by uSteadyDrift the way the centre did (a pan over a
 // gradient moves both alike), and the centres of 25 cells around have
 // changed since last frame by less than uSteadyMotion on average (camera
@@ -118,8 +121,8 @@ const char kTeletextCellBody[] =
     "\t\t}\n"
     "\tfloat mean = fxLuma( sum / 16.0 );\n"
     "\tvec4 held = texelFetch( uCells, ivec2( cell ), 0 );\n"
-    "\tbool contested = held.a >= 2.5;\n"
-    "\tfloat heldMean = held.a - ( contested ? 3.0 : 1.0 );\n"
+    "\tfloat against = held.a >= 4.5 ? 2.0 : ( held.a >= 2.5 ? 1.0 : 0.0 );\n"
+    "\tfloat heldMean = held.a - 1.0 - 2.0 * against;\n"
     "\tvec3 d = abs( c - held.rgb );\n"
     "\tbool quiet = held.a >= 0.5 && max( d.r, max( d.g, d.b ) ) < uSteady && abs( mean - heldMean ) < uSteadyMean;\n"
     "\tbool drifting = ( mean - heldMean ) * sign( fxLuma( c ) - fxLuma( held.rgb ) ) > uSteadyDrift;\n"
@@ -128,9 +131,9 @@ const char kTeletextCellBody[] =
     "\tint shown = int( texelFetch( uSeen, ivec2( cell ), 0 ).g + 0.5 );\n"
     "\tif ( quiet && heldTone == tone )\n"
     "\t\tfragColor = vec4( held.rgb, 1.0 + heldMean );\n"
-    "\telse if ( quiet && heldTone == shown && !( contested && ( drifting || ttMotion( ivec2( cell ), cs, edge ) > uSteadyMotion ) ) )\n"
+    "\telse if ( quiet && heldTone == shown && ( against < 0.5 || ( against < 1.5 && !drifting && ttMotion( ivec2( cell ), cs, edge ) <= uSteadyMotion ) ) )\n"
     "\t{\n"
-    "\t\tfragColor = vec4( held.rgb, 3.0 + heldMean );\n"
+    "\t\tfragColor = vec4( held.rgb, 3.0 + 2.0 * against + heldMean );\n"
     "\t\ttone = heldTone;\n"
     "\t}\n"
     "\telse\n"

@@ -13,4 +13,10 @@ void acceptBeatInfo(float& bpm, float& barPhase, float newBpm, float newBarPhase
     }
 }
 
+float clockBarPhase(double time, float bpm) {
+    const double bars = time * bpm / 240.0;
+    const float phase = float(bars - std::floor(bars));
+    return phase < 1.f ? phase : 0.f;
+}
+
 }  // namespace fx

@@ -8,6 +8,7 @@
 #include "ffgl/ffgl_plugin.h"
 #include "plugin/descriptor.h"
 #include "plugin/frame_clock.h"
+#include "plugin/look_clock.h"
 #include "render/effect.h"
 #include "render/program.h"
 #include "render/texture.h"
@@ -39,7 +40,7 @@ private:
 
     void buildParameters();
     void drawBypass(const fx::FrameInfo& f);
-    void runPersonStage(fx::FrameInfo& f, double now);
+    void runPersonStage(fx::FrameInfo& f, const fx::FrameClock::Reading& capture);
 
     int32_t mixIndex = -1;
     int32_t personIndex = -1;
@@ -54,7 +55,9 @@ private:
     bool bypassed = false;
     fx::Texture whiteMask;
     bool glReady = false;
-    fx::FrameClock clock;
+    fx::LookClock clock;
+    fx::FrameClock captureClock;  // live captures and their smoothing follow the wall
+    bool beatSent = false;        // else the beat runs from the look's clock at the default tempo
     int64_t frameCount = 0;
     bool offline = false;  // frames follow the host's time alone (ffgl/offline_render.h)
     double (*readClock)() = &fx::moduleClockSeconds;

@@ -61,12 +61,14 @@ FFResult FxPlugin::DeInitGL() {
 FFResult FxPlugin::ProcessOpenGL(ProcessOpenGLStruct* pGL) {
     flushLog();
     if (!glReady || !effect || !usableInput(pGL)) return FF_FAIL;
-    // The clock moves even when the frame then fails on its viewport. Once the
-    // host sends a time, that is the look's clock; a live analysis still paces
-    // its captures by the wall, so a paused host keeps the mask following the input.
+    // The clocks move even when the frame then fails on its viewport. Live,
+    // captures and the smoothing of what they find follow the wall, so a
+    // paused host keeps the mask and the levels following the input; offline
+    // they follow the host's time, which is the frame clock there.
     const double wallNow = readClock();
-    const double hostNow = hostTimeSent ? hostTime : wallNow;
-    const fx::FrameClock::Reading now = clock.advance(hostNow);
+    const fx::FrameClock::Reading now = clock.advance(wallNow, hostTimeSent ? &hostTime : nullptr);
+    const fx::FrameClock::Reading wall = {wallNow, captureClock.advance(wallNow).deltaTime};
+    const fx::FrameClock::Reading capture = offline && clock.hostDrives() ? now : wall;
     const int32_t width = int32_t(currentViewport.width);
     const int32_t height = int32_t(currentViewport.height);
     if (width <= 0 || height <= 0) return FF_FAIL;
@@ -84,7 +86,7 @@ FFResult FxPlugin::ProcessOpenGL(ProcessOpenGLStruct* pGL) {
     f.deltaTime = now.deltaTime;
     f.frame = frameCount++;
     f.bpm = bpm;
-    f.barPhase = barPhase;
+    f.barPhase = beatSent ? barPhase : fx::clockBarPhase(now.time, bpm);
     f.inputTexture = in.Handle;
     f.uvMax[0] = float(in.Width) / float(in.HardwareWidth);
     f.uvMax[1] = float(in.Height) / float(in.HardwareHeight);
@@ -103,7 +105,7 @@ FFResult FxPlugin::ProcessOpenGL(ProcessOpenGLStruct* pGL) {
             effect->resume();
             bypassed = false;
         }
-        runPersonStage(f, offline ? hostNow : wallNow);
+        runPersonStage(f, capture);
         glBindFramebuffer(GL_FRAMEBUFFER, f.hostFbo);
         glViewport(0, 0, width, height);
         effect->render(f);
@@ -112,7 +114,7 @@ FFResult FxPlugin::ProcessOpenGL(ProcessOpenGLStruct* pGL) {
 }
 
 // Feeds the analyser on look frames whose look asks for the person.
-void FxPlugin::runPersonStage(fx::FrameInfo& f, double now) {
+void FxPlugin::runPersonStage(fx::FrameInfo& f, const fx::FrameClock::Reading& capture) {
     if (!(fx::kLook->flags & fx::LookUsesPerson) || !effect->wantsSubject(values.data())) return;
     const int32_t personMode = int32_t(std::lround(values[personIndex]));
     const bool wantFace = (fx::kLook->flags & fx::LookUsesFace) != 0;
@@ -126,8 +128,8 @@ void FxPlugin::runPersonStage(fx::FrameInfo& f, double now) {
     frame.personMode = personMode;
     frame.edgeSoft = values[edgeSoftIndex];
     frame.wantFace = wantFace;
-    frame.time = now;
-    frame.deltaTime = f.deltaTime;
+    frame.time = capture.time;
+    frame.deltaTime = capture.deltaTime;
     frame.hostFbo = f.hostFbo;
     subject.process(frame);
     f.maskTexture = subject.refinedMask();
@@ -148,6 +150,7 @@ void FxPlugin::drawBypass(const fx::FrameInfo& f) {
 
 FFResult FxPlugin::EnableOfflineRender() {
     offline = true;
+    clock.followHostFromStart();
     subject.lockToFrames();
     return FF_SUCCESS;
 }
@@ -158,4 +161,7 @@ FFResult FxPlugin::GetRefinedMask(uint32_t& texture) {
     return FF_SUCCESS;
 }
 
-void FxPlugin::SetBeatInfo(float newBpm, float newBarPhase) { fx::acceptBeatInfo(bpm, barPhase, newBpm, newBarPhase); }
+void FxPlugin::SetBeatInfo(float newBpm, float newBarPhase) {
+    beatSent = true;
+    fx::acceptBeatInfo(bpm, barPhase, newBpm, newBarPhase);
+}

@@ -19,8 +19,6 @@ namespace fx {
 namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
-constexpr float kHostBpm = 120.f;
-constexpr double kBarSeconds = 4 * 60.0 / kHostBpm;
 
 void printLog(const char* text) { std::fprintf(stderr, "[plugin] %s\n", text); }
 
@@ -105,7 +103,8 @@ bool PluginSession::assign(const std::vector<std::string>& sets, std::string& er
 
 bool PluginSession::drawFrame(int frame, double seconds, std::string& error) {
     plugin->setTime(seconds);
-    plugin->setBeat(kHostBpm, float(std::fmod(seconds / kBarSeconds, 1.0)));
+    // Bars of four beats from time 0, so chunks and whole renders agree.
+    plugin->setBeat(float(bpm), float(std::fmod(seconds * bpm / 240.0, 1.0)));
     if (!plugin->processFrame()) {
         error = "frame " + std::to_string(frame) + " failed";
         return false;

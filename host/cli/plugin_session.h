@@ -34,7 +34,10 @@ public:
     const HostPluginInfo& pluginInfo() const { return info; }
     HostedInstance& instance() { return *plugin; }
 
-    // One frame at host time `seconds`; reports GL state the plugin left changed.
+    // The tempo each frame's beat info carries (120 unless set).
+    void setTempo(int beatsPerMinute) { bpm = beatsPerMinute; }
+    // One frame at host time `seconds`, with its beat info; reports GL state
+    // the plugin left changed.
     bool drawFrame(int frame, double seconds, std::string& error);
     // Draws `frames` frames at 60 per second of host time, or with frames 0
     // until the output settles (a warning when it never does), and returns the
@@ -50,6 +53,7 @@ private:
     std::unique_ptr<HostedInstance> plugin;
     int width = 0, height = 0;
     Timing timing = Timing::Live;
+    int bpm = 120;
     bool warnedNoOffline = false;
 };
 

@@ -32,6 +32,7 @@ struct RenderArgs {
     int frames = 0;  // 0: a still until it settles, a clip to its end
     bool offline = false;
     int preroll = -1;  // -1: fx::defaultPreroll of the clip's rate
+    int bpm = 120;
     bool stretch = false;
 };
 
@@ -55,6 +56,7 @@ int renderStill(const RenderArgs& args, fx::MediaKind outKind, int width, int he
         !session.assign(args.sets, error))
         return fail(error);
     if (!session.instance().setInput(pw, ph, picture.data())) return fail("cannot upload " + args.in);
+    session.setTempo(args.bpm);
 
     std::vector<uint8_t> out;
     if (!session.drawStill(args.frames, out, error)) return failOrInterrupted(error, args.out);
@@ -80,6 +82,7 @@ int renderClip(const RenderArgs& args, const fx::FrameRange& range, int width, i
                       args.offline ? fx::Timing::Offline : fx::Timing::Live, error) ||
         !session.assign(args.sets, error))
         return fail(error);
+    session.setTempo(args.bpm);
     fx::StatsLog stats;
     if (!args.stats.empty() && !stats.open(args.stats, args.tones, session, fit.width, fit.height, error))
         return fail(error);
@@ -143,7 +146,7 @@ int renderClip(const RenderArgs& args, const fx::FrameRange& range, int width, i
 
 const char kRenderUsage[] =
     "render PLUGIN --in INPUT --out OUTPUT [--set NAME=VALUE ...] [--frames N] [--size WxH [--stretch]]\n"
-    "       [--offline [--range A:B [--preroll N]]] [--stats FILE.csv [--tones FILE.txt]]\n"
+    "       [--offline [--range A:B [--preroll N]]] [--bpm N] [--stats FILE.csv [--tones FILE.txt]]\n"
     "  INPUT is a picture (PNG, JPEG, BMP, GIF, TGA, ...) or, through ffmpeg, a video file (.mp4, .mov,\n"
     "  .m4v, .mkv, .webm, .avi, .mpg, .mpeg, .ts) or a numbered sequence (frame-%04d.png); OUTPUT is\n"
     "  .png or .jpg for a picture, a video file or sequence for a clip (audio kept, the clip's frame rate).\n"
@@ -162,6 +165,8 @@ const char kRenderUsage[] =
     "  --size WxH draws a frame of that size with the input's shape kept: the picture fits inside,\n"
     "  the rest is transparent (black in JPEG and video); --stretch stretches it to fill instead.\n"
     "  --set takes the value the host sends (0..1; an option's number or name; on or off).\n"
+    "  --bpm N (1..999, default 120): the tempo sent with every frame; bars of four beats start at the\n"
+    "  clip's time 0 (\"Flash Sync\" follows them).\n"
     "  --stats FILE.csv (clips, teletext look) writes one row per written frame, each compared with the\n"
     "  frame before it (the first row gives 0): frame; cells_changed_pct, the cells whose tone changed\n"
     "  (each cell's middle pixel of the output, taken as the nearest of the eight teletext tones);\n"
@@ -185,6 +190,7 @@ int runRender(int argc, char** argv) {
     parser.option("--range", args.range);
     parser.integer("--preroll", args.preroll, 0, 100000);
     parser.flag("--stretch", args.stretch);
+    parser.integer("--bpm", args.bpm, 1, 999);
     parser.option("--stats", args.stats);
     parser.option("--tones", args.tones);
     if (!parser.parse(argc, argv)) return parser.exitCode();

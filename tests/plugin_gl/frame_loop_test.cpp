@@ -13,6 +13,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <thread>
 
 extern "C" FFMixed plugMain(FFUInt32 code, FFMixed input, void* instance);
 
@@ -138,9 +139,10 @@ TEST_F(FrameLoop, ClockAndCounter) {
     EXPECT_EQ(look->frames.size(), 6u);
 }
 
-// Once the host sends a time it is the look's clock, under the same rules; the
-// module clock (here the test clock, far off on purpose) no longer counts.
-TEST_F(FrameLoop, HostTimeDrivesTheClockOnceSent) {
+// Once the host's time moves it is the look's clock, in seconds whatever the
+// host's unit; the module clock (here the test clock, far off on purpose) no
+// longer counts.
+TEST_F(FrameLoop, HostTimeDrivesTheClockOnceItMoves) {
     RecordingLook* look = useRecordingLook();
     ASSERT_EQ(init(), FF_SUCCESS);
     constexpr double kNoHostTime = -1.0;
@@ -151,13 +153,13 @@ TEST_F(FrameLoop, HostTimeDrivesTheClockOnceSent) {
     } steps[] = {
         {"module clock until the host speaks", kNoHostTime, 100.0, 0.0, 1.0 / 60},
         {"module clock running", kNoHostTime, 100.1, 0.1, 0.1},
-        {"host time takes over: the jump restarts", 7.0, 100.2, 0.0, 0.0},
-        {"host steps, the wall stands", 7.25, 100.2, 0.25, 0.25},
-        {"paused host: time frozen", 7.25, 130.0, 0.25, 0.0},
-        {"still paused", 7.25, 160.0, 0.25, 0.0},
-        {"host runs on", 7.30, 160.0, 0.30, 0.05},
-        {"jump back restarts", 5.6, 160.0, 0.0, 0.0},
-        {"running from there", 5.7, 100.0, 0.1, 0.1},
+        {"a host time that has not moved yet", 7000.0, 100.2, 0.2, 0.1},
+        {"it moves, in milliseconds: the host's own time", 7250.0, 100.2, 7.25, 0.25},
+        {"paused host: time frozen", 7250.0, 130.0, 7.25, 0.0},
+        {"still paused", 7250.0, 160.0, 7.25, 0.0},
+        {"host runs on", 7300.0, 160.0, 7.30, 0.05},
+        {"jump back: time follows", 5600.0, 160.0, 5.6, 0.0},
+        {"running from there", 5700.0, 100.0, 5.7, 0.1},
     };
     for (const Step& s : steps) {
         if (s.hostTime != kNoHostTime) {
@@ -170,9 +172,42 @@ TEST_F(FrameLoop, HostTimeDrivesTheClockOnceSent) {
     // A time that is not a number is refused and changes nothing.
     for (double bad : {std::nan(""), std::numeric_limits<double>::infinity()}) EXPECT_EQ(plugin.SetTime(bad), FF_FAIL);
     ASSERT_EQ(frameAt(200.0), FF_SUCCESS);
-    EXPECT_NEAR(look->frames.back().time, 0.1, 1e-9);
+    EXPECT_NEAR(look->frames.back().time, 5.7, 1e-9);
     EXPECT_NEAR(look->frames.back().deltaTime, 0.0, 1e-9);
 }
+
+// Live, the person's and the frame's levels are smoothed by the wall clock
+// that paces the captures: with the host's time standing still they still
+// move towards a new result.
+TEST_F(FrameLoop, LiveSmoothingFollowsTheWallWhileTheHostIsPaused) {
+    ASSERT_EQ(init(), FF_SUCCESS);
+    plugin.SetFloatParameter(fx::PluginPerson, 1.f);  // "AI Person"
+    fx::Subject& subject = FxPluginTestAccess::subject(plugin);
+    double wall = 1.0;
+    // A capture, its hand-over once the readback is done, then the result.
+    auto analyse = [&] {
+        ASSERT_EQ(frameAt(wall += 0.1), FF_SUCCESS);
+        glFinish();
+        ASSERT_EQ(frameAt(wall += 0.1), FF_SUCCESS);
+        while (!subject.workerIdle()) std::this_thread::yield();
+        ASSERT_EQ(frameAt(wall += 0.1), FF_SUCCESS);
+    };
+    ASSERT_EQ(plugin.SetTime(1000.0), FF_SUCCESS);
+    ASSERT_EQ(frameAt(wall), FF_SUCCESS);
+    ASSERT_EQ(plugin.SetTime(1016.0), FF_SUCCESS);  // the host's time drives, then stands still
+    analyse();
+    const float before = subject.info().frameLuma[1];
+    ASSERT_GT(before, 0.3f) << "the grey frame's median luma";
+    const std::vector<uint8_t> dark = solid(kSize, kSize, 40, 40, 40);
+    input.release();
+    ASSERT_TRUE(input.allocate(kSize, kSize, GL_RGBA8, fx::Filter::Linear, fx::Wrap::Clamp, dark.data()));
+    texture.Handle = input.id;
+    // Captures made before the switch may be analysed first.
+    for (int i = 0; i < 8 && subject.info().frameLuma[1] > before - 0.05f; ++i) analyse();
+    const float after = subject.info().frameLuma[1];
+    EXPECT_LT(after, before - 0.05f) << "the frame's median luma stays at " << before;
+}
+
 TEST_F(FrameLoop, BypassAtThresholdAndResumeOnceAfter) {
     RecordingLook* look = useRecordingLook();
     ASSERT_EQ(init(), FF_SUCCESS);

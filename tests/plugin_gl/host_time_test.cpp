@@ -7,6 +7,7 @@
 #include "host/picture_io.h"
 #include "host/settle_tracker.h"
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -25,36 +26,101 @@ struct HostTime : ModuleInstanceTest {
 
 uint64_t digest(const std::vector<uint8_t>& px) { return fx::pixelDigest(px.data(), px.size()); }
 
+// Pixels of the black tone (at most 3 of 255 in every channel, under any
+// stripe); the grey input's yellow is far brighter.
 int blackTonePixels(const std::vector<uint8_t>& px, int w, int h) {
     int n = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) n += pixelIs(px, w, h, x, y, kBlackTone) ? 1 : 0;
+    for (size_t i = 0; i < size_t(w) * h * 4; i += 4) n += px[i] <= 4 && px[i + 1] <= 4 && px[i + 2] <= 8;
     return n;
 }
 
-// Flashing blocks are black in the second half of every second of the look's
-// clock. Frames are drawn as fast as the machine goes: only the host's time
-// can make them differ.
-TEST_F(HostTime, FlashFollowsTheHostClock) {
-    const int w = 96, h = 64;
-    std::string error;
-    ASSERT_TRUE(plugin->instantiate(w, h, error)) << error;
-    ASSERT_TRUE(plugin->setParameter(fx::PluginPerson, 3.f));
-    ASSERT_TRUE(plugin->setParameter(kFlash, 1.f));
-    ASSERT_TRUE(plugin->setInput(w, h, solid(w, h, 128, 128, 128).data()));
+// Sends the host's time in its own unit: `unit` seconds per unit.
+void sendTime(fx::HostedInstance& p, double seconds, double unit) {
+    const double raw = seconds / unit;
+    teletextModule().call(FF_SET_TIME, &raw, p.handle());
+}
 
-    const std::vector<uint8_t> lit = frameAt(7.0);  // the look's time 0
-    EXPECT_EQ(blackTonePixels(lit, w, h), 0);
-    const std::vector<uint8_t> dark = frameAt(7.75);
-    const int flashing = blackTonePixels(dark, w, h);
-    EXPECT_GT(flashing, 0);
-    EXPECT_LT(flashing, w * h / 2);
-    for (int i = 0; i < 5; ++i) EXPECT_EQ(digest(frameAt(7.75)), digest(dark)) << "paused host, frame " << i;
-    EXPECT_EQ(digest(frameAt(8.0)), digest(lit)) << "a second in: lit again";
-    EXPECT_EQ(digest(frameAt(8.5)), digest(lit)) << "half a second in: still lit";
-    // A jump back restarts the clock at 0 (without the restart, 5.6 - 7.0 would be dark).
-    EXPECT_EQ(digest(frameAt(5.6)), digest(lit)) << "jump back";
-    EXPECT_EQ(digest(frameAt(6.35)), digest(dark)) << "0.75 s after the jump";
+constexpr int kW = 96, kH = 64;
+constexpr double kSeconds = 1.0, kMilliseconds = 0.001;
+
+void flashEverywhere(fx::HostedInstance& p) {
+    std::string error;
+    ASSERT_TRUE(p.instantiate(kW, kH, error)) << error;
+    ASSERT_TRUE(p.setParameter(fx::PluginPerson, 3.f));
+    ASSERT_TRUE(p.setParameter(kFlash, 1.f));
+    ASSERT_TRUE(p.setInput(kW, kH, solid(kW, kH, 128, 128, 128).data()));
+}
+
+bool drawsDark(fx::HostedInstance& p, double seconds, double unit) {
+    sendTime(p, seconds, unit);
+    EXPECT_TRUE(p.processFrame());
+    return blackTonePixels(p.readOutput(), kW, kH) > 0;
+}
+
+// Flashing blocks are black in the second half of every second of the host's
+// own time, whether it sends seconds or milliseconds, at any rate. Frames are
+// drawn as fast as the machine goes: only the host's time can make them
+// differ. The first frame has not seen the time move and runs at time 0.
+TEST_F(HostTime, FlashFollowsTheHostsTimeInEitherUnit) {
+    const double start = 57.9452;
+    for (const double unit : {kSeconds, kMilliseconds})
+        for (const double fps : {30.0, 60.0, 144.0}) {
+            SCOPED_TRACE(testing::Message() << (unit == kSeconds ? "seconds" : "milliseconds") << " at " << fps);
+            plugin = std::make_unique<fx::HostedInstance>(teletextModule());
+            flashEverywhere(*plugin);
+            int dark = 0, expected = 0;
+            for (int n = 0; n < int(2 * fps); ++n) {
+                const double t = start + n / fps;
+                dark += drawsDark(*plugin, t, unit);
+                expected += n > 0 && t - std::floor(t) > 0.5;
+            }
+            EXPECT_EQ(dark, expected);
+        }
+}
+
+// Two layers, the second made 0.3 s later, given the same times draw the same
+// frames from the second's second frame on; a frozen clock freezes both.
+TEST_F(HostTime, LayersMadeAtDifferentTimesBlinkTogether) {
+    for (const double unit : {kSeconds, kMilliseconds}) {
+        SCOPED_TRACE(unit == kSeconds ? "seconds" : "milliseconds");
+        plugin = std::make_unique<fx::HostedInstance>(teletextModule());
+        fx::HostedInstance later(teletextModule());
+        flashEverywhere(*plugin);
+        double t = 12.0;
+        for (int n = 0; n < 18; ++n) drawsDark(*plugin, t += 1.0 / 60, unit);  // 0.3 s
+        flashEverywhere(later);
+        drawsDark(later, t, unit);
+        int differ = 0, darkFrames = 0;
+        uint64_t last = 0;
+        for (int n = 0; n < 50; ++n) {
+            t += n < 45 ? 1.0 / 60 : 0.0;  // the last five frames: the host's clock frozen
+            darkFrames += drawsDark(*plugin, t, unit);
+            const uint64_t first = digest(plugin->readOutput());
+            drawsDark(later, t, unit);
+            differ += first != digest(later.readOutput());
+            if (n > 45) EXPECT_EQ(first, last) << "frozen clock, frame " << n;
+            last = first;
+        }
+        EXPECT_EQ(differ, 0);
+        EXPECT_GT(darkFrames, 15);
+        later.deinstantiate();
+    }
+}
+
+// A clock that steps back by a millisecond every 20th frame (audio clocks,
+// decoded timestamps) still blinks: those frames stand still.
+TEST_F(HostTime, AWobblingClockStillFlashes) {
+    flashEverywhere(*plugin);
+    int dark = 0, expected = 0;
+    double shown = 0.0;
+    for (int n = 0; n < 240; ++n) {
+        const double t = 3.0 + n / 60.0 - (n % 20 == 19 ? 0.001 : 0.0);
+        dark += drawsDark(*plugin, t, kMilliseconds);
+        shown = n % 20 == 19 ? shown : t;
+        expected += n > 0 && shown - std::floor(shown) > 0.5;
+    }
+    EXPECT_EQ(dark, expected);
+    EXPECT_GT(dark, 100);
 }
 
 // Only the key turns the mode on: no host sends the code, and a stray call

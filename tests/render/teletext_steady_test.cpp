@@ -105,6 +105,18 @@ TEST_F(TeletextSteady, ASecondFrameAcrossTheCutIsHeldOnlyWhileTheCellsAroundAreS
     }
 }
 
+// A still after a noisy frame shows its own tones from its third frame: a
+// colour held against another tone lasts one frame, and a second while the
+// cells around are still, never longer.
+TEST_F(TeletextSteady, AStillAfterANoisyFrameShowsItsOwnTonesFromItsThirdFrame) {
+    setGreys(kMid, kMid);
+    ASSERT_TRUE(isYellow(centreRed(draw()))) << "the noisy frame";
+    setGreys(kAbove, kMid);
+    std::vector<bool> yellow;
+    for (int i = 0; i < 6; ++i) yellow.push_back(isYellow(centreRed(draw())));
+    EXPECT_EQ(yellow, (std::vector<bool>{true, true, false, false, false, false}));
+}
+
 // The tones move under a held colour when a cut, the person mask or its
 // levels change: a held colour now of another tone than the cell showed is
 // dropped, not shown for a frame.
