@@ -2,6 +2,7 @@
 
 #include "looks/teletext_body.h"
 #include "looks/teletext_cells.h"
+#include "looks/teletext_flash.h"
 #include "looks/teletext_grid.h"
 #include "render/pass_effect.h"
 
@@ -37,7 +38,9 @@ private:
         const float steady = f.paramCount > TeletextSteady ? f.params[TeletextSteady] : 0.f;
         cellsReady = cells.draw(f, paramCount, steady);
     }
-    void setLookUniforms(const FrameInfo&, Program& p) override {
+    void setLookUniforms(const FrameInfo& f, Program& p) override {
+        const float sync = f.paramCount > TeletextFlashSync ? f.params[TeletextFlashSync] : FlashByClock;
+        p.set("uFlashPhase", flashPhase(sync, f.time, f.barPhase));
         p.setTexture("uCells", 2, cellsReady ? cells.texture() : 0);
         p.set("uCellsReady", cellsReady ? 1.f : 0.f);
     }

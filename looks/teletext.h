@@ -21,16 +21,19 @@ enum TeletextParam : int32_t {
 constexpr int32_t kTeletextParamCount = TeletextScanlines + 1;
 extern const ParamDef kTeletextParams[kTeletextParamCount];
 
-// "Steady", added later: after the plugin's "Mix", "Person" and "Edge Soft".
+// "Steady" and "Flash Sync", added later: after the plugin's "Mix", "Person"
+// and "Edge Soft".
 constexpr int32_t TeletextSteady = kTeletextParamCount + 3;
-constexpr int32_t kTeletextLaterParamCount = 1;
+constexpr int32_t TeletextFlashSync = TeletextSteady + 1;
+constexpr int32_t kTeletextLaterParamCount = 2;
 extern const ParamDef kTeletextLaterParams[kTeletextLaterParamCount];
 // How many values the look reads from FrameInfo::params, the plugin's own rows included.
-constexpr int32_t kTeletextValueCount = TeletextSteady + 1;
+constexpr int32_t kTeletextValueCount = TeletextFlashSync + 1;
 
 // The "#define" lines that name the look's own rows in its shaders
 // (pColumns ... pScanlines); they go before each body. Only these rows reach
-// uP; "Steady" reaches the cell pass as its hold (TeletextCells).
+// uP; "Steady" reaches the cell pass as its hold (TeletextCells) and
+// "Flash Sync" the look as the flash phase (teletext_flash.h).
 std::string teletextParamDefines();
 
 // Makes the teletext look; no GL work.

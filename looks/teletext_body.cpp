@@ -147,6 +147,7 @@ const char kTeletextBody[] =
     "\n"
     "uniform sampler2D uCells;\n"
     "uniform float uCellsReady;\n"
+    "uniform float uFlashPhase;\n"
     TELETEXT_CELL_SIZE
     TELETEXT_TONE
     "vec3 tt( int i )\n"
@@ -174,7 +175,7 @@ const char kTeletextBody[] =
     "\t                           : srcRGB( clamp( cuv, edge, 1.0 - edge ) );\n"
     "\tint idx = ttTone( c, ttPerson( cell, cuv ) );\n"
     "\tvec3 col = tt( idx );\n"
-    "\tif ( pFlash > 0.0 && fxHash12( floor( cell / vec2( 4.0, 3.0 ) ) + 3.7 ) < pFlash * 0.25 && fract( uTime ) > 0.5 )\n"
+    "\tif ( pFlash > 0.0 && fxHash12( floor( cell / vec2( 4.0, 3.0 ) ) + 3.7 ) < pFlash * 0.25 && uFlashPhase > 0.5 )\n"
     "\t\tcol = tt( 0 );\n"
     "\tif ( pSeparated > 0.5 )\n"
     "\t{\n"

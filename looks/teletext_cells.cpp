@@ -49,7 +49,13 @@ bool TeletextCells::draw(const FrameInfo& f, int32_t paramCount, float steady) {
     // One spare cell each way: a pixel on a cell's edge may fall either side in the shader.
     const TeletextGrid grid = teletextGrid(f.width, f.height, columns);
     const int32_t across = grid.columns + 1, down = grid.rows + 1;
-    if (across > largestSide || down > largestSide) return false;
+    // Cells smaller than pixels (a strip frame at many columns) hold nothing a
+    // pixel would not: the look reads each pixel's cell itself for less.
+    if (across > largestSide || down > largestSide || int64_t(across) * down > int64_t(f.width) * f.height) {
+        releaseTargets();
+        gridColumns = -1.f;
+        return false;
+    }
     const bool sameGrid = columns == gridColumns && f.width == gridWidth && f.height == gridHeight;
     const int previous = current;
     current ^= 1;

@@ -31,8 +31,9 @@ public:
     void deInitGL();
     // Draws this frame's cells (the look's uniforms as the main pass has them),
     // holding colours within steady * kSteadyMaxHold. False, with nothing
-    // drawn, when its targets cannot be made (they are tried again next frame)
-    // or would be larger than GL allows.
+    // drawn, when its targets cannot be made (they are tried again next frame),
+    // would be larger than GL allows or would hold more cells than the frame
+    // has pixels.
     bool draw(const FrameInfo& f, int32_t paramCount, float steady);
     // This frame's cells, for the main pass.
     uint32_t texture() const { return targets[current].colour.id; }

@@ -16,8 +16,11 @@ const ParamDef kTeletextParams[kTeletextParamCount] = {
     {"Scanlines", ParamFloat, 0.6f, "Look", nullptr, "0|100|%.0f %%"},
 };
 
+// The rows added later follow the plugin's "Person" rows: a group of their
+// own, so a host that heads each run of one group shows no name twice.
 const ParamDef kTeletextLaterParams[kTeletextLaterParamCount] = {
-    {"Steady", ParamFloat, 0.4f, "Look", nullptr, "0|100|%.0f %%"},
+    {"Steady", ParamFloat, 0.4f, "Time", nullptr, "0|100|%.0f %%"},
+    {"Flash Sync", ParamOption, 0.f, "Time", "Clock|Beat|Bar", nullptr},
 };
 
 std::string teletextParamDefines() { return paramDefines(kTeletextParams, kTeletextParamCount); }

@@ -1,6 +1,7 @@
 // The module as a host sees it before any instance exists: dlopen + plugMain only.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "host/ffgl_module.h"
@@ -70,7 +71,8 @@ TEST_F(ModuleInfo, ParameterList) {
         {"Mix", FF_TYPE_STANDARD, 1.f, "Mix", {}},
         {"Person", FF_TYPE_OPTION, 0.f, "Person", {"Auto", "AI Person", "Input Alpha", "Whole Frame"}},
         {"Edge Soft", FF_TYPE_STANDARD, 0.25f, "Person", {}},
-        {"Steady", FF_TYPE_STANDARD, 0.4f, "Look", {}},
+        {"Steady", FF_TYPE_STANDARD, 0.4f, "Time", {}},
+        {"Flash Sync", FF_TYPE_OPTION, 0.f, "Time", {"Clock", "Beat", "Bar"}},
     };
     const fx::HostPluginInfo info = module.describe();
     ASSERT_EQ(info.params.size(), std::size(expected));
@@ -89,6 +91,12 @@ TEST_F(ModuleInfo, ParameterList) {
             EXPECT_EQ(p.elements[e].value, float(e));
         }
     }
+    // A host that heads each run of one group shows every group name once.
+    std::vector<std::string> runs;
+    for (const fx::HostParamInfo& p : info.params)
+        if (runs.empty() || runs.back() != p.group) runs.push_back(p.group);
+    for (size_t i = 0; i < runs.size(); ++i)
+        EXPECT_EQ(std::count(runs.begin(), runs.end(), runs[i]), 1) << "group " << runs[i];
 }
 
 TEST_F(ModuleInfo, GroupCopiesAtMostMaxToWriteWithoutTerminator) {
@@ -103,10 +111,10 @@ TEST_F(ModuleInfo, RefusesOldInitialiseUnknownCodesAndBadArguments) {
     EXPECT_EQ(module.call(FF_INITIALISE, 0u).UIntValue, FF_FAIL);
     for (FFUInt32 code : {3u, 11u, 12u, 14u, 43u, 44u, 47u, 48u, 51u, 999u})
         EXPECT_EQ(module.call(code, 0u).UIntValue, FF_FAIL) << code;
-    EXPECT_EQ(module.call(FF_GET_PARAMETER_NAME, 12u).PointerValue, nullptr);
-    EXPECT_EQ(module.call(FF_GET_PARAMETER_TYPE, 12u).UIntValue, FF_FAIL);
+    EXPECT_EQ(module.call(FF_GET_PARAMETER_NAME, 13u).PointerValue, nullptr);
+    EXPECT_EQ(module.call(FF_GET_PARAMETER_TYPE, 13u).UIntValue, FF_FAIL);
     EXPECT_EQ(module.call(FF_GET_PARAMETER_DEFAULT, 99u).UIntValue, FF_FAIL);
-    GetRangeStruct range = {12, {0.f, 0.f}};
+    GetRangeStruct range = {13, {0.f, 0.f}};
     EXPECT_EQ(module.call(FF_GET_RANGE, &range).UIntValue, FF_FAIL);
     EXPECT_EQ(module.call(FF_GET_RANGE, nullptr).UIntValue, FF_FAIL);
     GetParameterElementNameStruct element = {1, 6};
@@ -116,11 +124,11 @@ TEST_F(ModuleInfo, RefusesOldInitialiseUnknownCodesAndBadArguments) {
 }
 
 TEST_F(ModuleInfo, UsageVisibilityShortNameAndThumbnail) {
-    for (FFUInt32 index = 0; index < 12; ++index) {
+    for (FFUInt32 index = 0; index < 13; ++index) {
         EXPECT_EQ(module.call(FF_GET_PARAMETER_USAGE, index).UIntValue, 0u) << index;
         EXPECT_EQ(module.call(FF_GET_PARAM_VISIBILITY, index).UIntValue, 1u) << index;
     }
-    EXPECT_EQ(module.call(FF_GET_PARAMETER_USAGE, 12u).UIntValue, FF_FAIL);
+    EXPECT_EQ(module.call(FF_GET_PARAMETER_USAGE, 13u).UIntValue, FF_FAIL);
     EXPECT_EQ(module.call(FF_GET_PLUGIN_SHORT_NAME, 0u).PointerValue, nullptr);
     uint32_t rgba[4];
     GetThumbnailStruct thumbnail = {2, 2, rgba};

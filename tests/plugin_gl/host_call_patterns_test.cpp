@@ -70,7 +70,7 @@ TEST(HostCallPatterns, EverythingProbedWithoutAContextThenDrawn) {
     const fx::FfglModule& module = teletextModule();
     const size_t logged = moduleLog().size();
     const fx::HostPluginInfo info = module.describe();
-    EXPECT_EQ(info.params.size(), size_t(fx::TeletextSteady + 1));
+    EXPECT_EQ(info.params.size(), size_t(fx::kTeletextValueCount));
     for (FFUInt32 code : {1u, 3u, 11u, 12u, 14u, 33u, 42u, 99u}) module.call(code, 0u);
     for (FFUInt32 cap = 0; cap < 20; ++cap) module.call(FF_GET_PLUGIN_CAPS, cap);
     for (FFUInt32 i = 0; i < info.params.size() + 2; ++i) {

@@ -123,6 +123,37 @@ TEST_F(HostTime, AWobblingClockStillFlashes) {
     EXPECT_GT(dark, 100);
 }
 
+// "Flash Sync": the beat is a quarter of the host's bar, the bar the whole of
+// it; a host that sends no beat has one at 120 bpm from the look's clock.
+TEST_F(HostTime, FlashFollowsTheBeatOrTheBar) {
+    constexpr FFUInt32 kFlashSync = fx::TeletextFlashSync;
+    struct Case {
+        const char* what;
+        float sync;
+        bool sendBeat;
+        double seconds;
+        float barPhase;
+        bool dark;
+    } cases[] = {
+        {"beat: the first half of the third beat", 1.f, true, 0.9, 0.55f, false},
+        {"beat: its second half", 1.f, true, 0.1, 0.65f, true},
+        {"bar: the first half", 2.f, true, 0.9, 0.45f, false},
+        {"bar: the second half", 2.f, true, 0.1, 0.55f, true},
+        {"no beat sent: 120 bpm, a beat every half second", 1.f, false, 2.3, 0.f, true},
+        {"no beat sent: the first half of the beat", 1.f, false, 2.2, 0.f, false},
+    };
+    for (const Case& c : cases) {
+        plugin = std::make_unique<fx::HostedInstance>(teletextModule());
+        flashEverywhere(*plugin);
+        ASSERT_TRUE(plugin->setParameter(kFlashSync, c.sync));
+        // The host's time moves first, so the look's time is the host's.
+        sendTime(*plugin, c.seconds - 0.01, kMilliseconds);
+        ASSERT_TRUE(plugin->processFrame());
+        if (c.sendBeat) plugin->setBeat(120.f, c.barPhase);
+        EXPECT_EQ(drawsDark(*plugin, c.seconds, kMilliseconds), c.dark) << c.what;
+    }
+}
+
 // Only the key turns the mode on: no host sends the code, and a stray call
 // with another record is refused like any unknown code.
 TEST_F(HostTime, OfflineModeNeedsItsKey) {

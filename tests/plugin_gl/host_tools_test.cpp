@@ -157,6 +157,21 @@ TEST(RenderCommand, WritesTheLastFrameAsPngOrJpeg) {
     EXPECT_EQ(fileHead(jpeg, 3), "\xFF\xD8\xFF");
 }
 
+// --bpm sets the beat sent with each frame: at frame 19 (0.32 s) the second
+// half of a beat at 120 bpm, the first half at 60 bpm, where nothing flashes.
+TEST(RenderCommand, TheTempoSetsTheBeatFlashSyncFollows) {
+    const std::string plain = tempPath("plain.png"), slow = tempPath("slow.png"), fast = tempPath("fast.png");
+    const std::string common =
+        "--in " + kSample + " --frames 20 --size 64x64 --set Columns=1 --set 'Person=Whole Frame'";
+    const std::string flash = common + " --set Flash=1 --set 'Flash Sync=Beat'";
+    ASSERT_EQ(render(common + " --out " + plain).status, 0);
+    ASSERT_EQ(render(flash + " --bpm 60 --out " + slow).status, 0);
+    ASSERT_EQ(render(flash + " --out " + fast).status, 0);
+    EXPECT_EQ(fileHead(slow, 1 << 20), fileHead(plain, 1 << 20)) << "60 bpm: the first half of the beat";
+    EXPECT_NE(fileHead(fast, 1 << 20), fileHead(plain, 1 << 20)) << "120 bpm: the second half";
+    for (const std::string& f : {plain, slow, fast}) std::remove(f.c_str());
+}
+
 // Every mistake is reported with its cause before a frame is drawn.
 TEST(RenderCommand, ErrorsNameTheirCause) {
     const std::string dir = tempPath("dir.png");

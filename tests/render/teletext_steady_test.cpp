@@ -1,6 +1,7 @@
 // "Steady": a cell holds its colour against noise at its centre pixel, lets
 // real changes through at once, follows a pan within a frame, starts over
 // when the grid changes, and on a still input every frame is the look without it.
+#include "looks/teletext_cells.h"
 #include "looks/teletext_grid.h"
 #include "tests/render/teletext_fixture.h"
 
@@ -227,6 +228,50 @@ TEST_F(TeletextSteady, StillInputFollowsTheLookWithoutIt) {
             << "mask " << int(m) << ": first difference at byte " << (diff.first - steady.begin()) << ", "
             << int(*diff.first) << " against " << int(*diff.second);
     }
+}
+
+// The cell pass holds no more cells than the frame has pixels: a strip frame
+// (an LED strip, a pixel map) at many columns would otherwise keep millions
+// of cells for a few thousand pixels. The look then reads each pixel's cell
+// itself, as without "Steady".
+TEST(TeletextCellPass, HoldsNoMoreCellsThanTheFrameHasPixels) {
+    ASSERT_GL_CONTEXT();
+    struct Case {
+        int width, height;
+        float columns;
+        bool drawn;
+    } cases[] = {
+        {1920, 1080, 1.f, true},
+        {1920, 32, 1.f, false},  // 3.2 million cells of 0.13 pixels
+        {320, 320, 0.f, true},
+        {96, 1, 0.f, false},
+    };
+    fx::SubjectInfo subject;
+    fx::Texture input;
+    fx::Fbo host;
+    const uint8_t grey[4] = {128, 128, 128, 255};
+    ASSERT_TRUE(input.allocate(1, 1, GL_RGBA8, fx::Filter::Linear, fx::Wrap::Clamp, grey));
+    ASSERT_TRUE(host.create(1, 1, GL_RGBA8, fx::Filter::Nearest, fx::Wrap::Clamp));
+    fx::TeletextCells cells;
+    ASSERT_TRUE(cells.initGL());
+    for (const Case& c : cases) {
+        float params[fx::kTeletextValueCount] = {};
+        params[fx::TeletextColumns] = c.columns;
+        fx::FrameInfo f;
+        f.width = c.width;
+        f.height = c.height;
+        f.params = params;
+        f.paramCount = fx::kTeletextValueCount;
+        f.subject = &subject;
+        f.inputTexture = input.id;
+        f.maskTexture = input.id;
+        f.hostFbo = host.fbo;
+        EXPECT_EQ(cells.draw(f, fx::kTeletextParamCount, 0.4f), c.drawn) << c.width << "x" << c.height;
+    }
+    cells.deInitGL();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    input.release();
+    host.release();
 }
 
 }  // namespace
