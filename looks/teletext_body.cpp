@@ -53,9 +53,9 @@ namespace fx {
     "}\n"
 
 // One texel per cell, row 0 the top row: the colour the cell shows, read at
-// its centre, and in alpha 1 + the luma of the whole cell's mean (3 + and
-// 5 + after one and two frames that showed the held colour against another
-// tone); beside it the
+// its centre, and in alpha 1 + 2k + the luma of the whole cell's mean, k
+// the frames in a row that showed the held colour against another tone;
+// beside it the
 // luma at the centre as read this frame and the tone the cell shows.
 // Partial cells at the right edge centre outside the frame: their colour is
 // read half a texel inside, since the frame's edge is the seam to a padded
@@ -66,9 +66,9 @@ namespace fx {
 // while motion, which moves the mean, lets it through. Against another tone
 // the hold lasts one frame, and only if the held colour still has the tone
 // the cell showed (the person mask and its levels move the tones too); a
-// second frame, and never a third, only while the picture around the cell
-// is still (so a still after noisy frames shows its own tones from its third
-// frame on): the mean
+// longer, up to uSteadyFrames in all, only while the picture around the cell
+// is still (so a still after noisy frames shows its own tones within that
+// many frames): the mean
 // has not moved by uSteadyDrift the way the centre did (a pan over a
 // gradient moves both alike), and the centres of 25 cells around have
 // changed since last frame by less than uSteadyMotion on average (camera
@@ -84,6 +84,7 @@ const char kTeletextCellBody[] =
     "uniform float uSteadyMean;\n"
     "uniform float uSteadyDrift;\n"
     "uniform float uSteadyMotion;\n"
+    "uniform float uSteadyFrames;\n"
     "out vec2 seen;\n"
     TELETEXT_CELL_SIZE
     TELETEXT_TONE
@@ -121,7 +122,7 @@ const char kTeletextCellBody[] =
     "\t\t}\n"
     "\tfloat mean = fxLuma( sum / 16.0 );\n"
     "\tvec4 held = texelFetch( uCells, ivec2( cell ), 0 );\n"
-    "\tfloat against = held.a >= 4.5 ? 2.0 : ( held.a >= 2.5 ? 1.0 : 0.0 );\n"
+    "\tfloat against = floor( ( held.a - 1.0 ) * 0.5 );\n"
     "\tfloat heldMean = held.a - 1.0 - 2.0 * against;\n"
     "\tvec3 d = abs( c - held.rgb );\n"
     "\tbool quiet = held.a >= 0.5 && max( d.r, max( d.g, d.b ) ) < uSteady && abs( mean - heldMean ) < uSteadyMean;\n"
@@ -131,7 +132,7 @@ const char kTeletextCellBody[] =
     "\tint shown = int( texelFetch( uSeen, ivec2( cell ), 0 ).g + 0.5 );\n"
     "\tif ( quiet && heldTone == tone )\n"
     "\t\tfragColor = vec4( held.rgb, 1.0 + heldMean );\n"
-    "\telse if ( quiet && heldTone == shown && ( against < 0.5 || ( against < 1.5 && !drifting && ttMotion( ivec2( cell ), cs, edge ) <= uSteadyMotion ) ) )\n"
+    "\telse if ( quiet && heldTone == shown && ( against < 0.5 || ( against < uSteadyFrames - 0.5 && !drifting && ttMotion( ivec2( cell ), cs, edge ) <= uSteadyMotion ) ) )\n"
     "\t{\n"
     "\t\tfragColor = vec4( held.rgb, 3.0 + 2.0 * against + heldMean );\n"
     "\t\ttone = heldTone;\n"

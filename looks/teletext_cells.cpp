@@ -80,6 +80,7 @@ bool TeletextCells::draw(const FrameInfo& f, int32_t paramCount, float steady) {
     program.set("uSteadyDrift", hold * kSteadyDriftShare);
     program.setTexture("uSeen", 3, seen[previous].id);
     program.set("uSteadyMotion", hold * kSteadyMotionShare);
+    program.set("uSteadyFrames", float(kSteadyFramesAgainst));
     drawTriangle(triangle);
     return true;
 }

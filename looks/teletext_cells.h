@@ -19,11 +19,14 @@ struct FrameInfo;
 // the share it may move the centre's way, and the share the centres around
 // the cell may change on average since last frame, before a colour held
 // against another tone for a frame is let through (docs/flicker.md: flicker
-// on noisy stills against colours left behind on a pan).
+// on noisy stills against colours left behind on a pan); and the most frames
+// in a row a held colour shows against another tone (six: noisy stills
+// flicker under 0.2 % of cells, a still after noise settles within 0.1 s).
 constexpr float kSteadyMaxHold = 0.25f;
 constexpr float kSteadyMeanShare = 0.15f;
 constexpr float kSteadyDriftShare = 0.7f * kSteadyMeanShare;
 constexpr float kSteadyMotionShare = 0.2f;
+constexpr int kSteadyFramesAgainst = 6;
 
 class TeletextCells {
 public:

@@ -106,16 +106,19 @@ TEST_F(TeletextSteady, ASecondFrameAcrossTheCutIsHeldOnlyWhileTheCellsAroundAreS
     }
 }
 
-// A still after a noisy frame shows its own tones from its third frame: a
-// colour held against another tone lasts one frame, and a second while the
-// cells around are still, never longer.
-TEST_F(TeletextSteady, AStillAfterANoisyFrameShowsItsOwnTonesFromItsThirdFrame) {
+// A still after a noisy frame shows its own tones once a colour held against
+// them has had its frames: one, and more only while the cells around are
+// still, kSteadyFramesAgainst in all.
+TEST_F(TeletextSteady, AStillAfterANoisyFrameSettlesToItsOwnTones) {
     setGreys(kMid, kMid);
     ASSERT_TRUE(isYellow(centreRed(draw()))) << "the noisy frame";
     setGreys(kAbove, kMid);
-    std::vector<bool> yellow;
-    for (int i = 0; i < 6; ++i) yellow.push_back(isYellow(centreRed(draw())));
-    EXPECT_EQ(yellow, (std::vector<bool>{true, true, false, false, false, false}));
+    std::vector<bool> yellow, expected;
+    for (int i = 0; i < fx::kSteadyFramesAgainst + 4; ++i) {
+        yellow.push_back(isYellow(centreRed(draw())));
+        expected.push_back(i < fx::kSteadyFramesAgainst);
+    }
+    EXPECT_EQ(yellow, expected);
 }
 
 // The tones move under a held colour when a cut, the person mask or its
