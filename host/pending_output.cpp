@@ -1,9 +1,11 @@
 #include "host/pending_output.h"
 
 #include <filesystem>
+#include <set>
 #include <system_error>
 
 #include "host/media_path.h"
+#include "host/sequence_pattern.h"
 
 #ifdef _WIN32
 #include <process.h>
@@ -49,11 +51,18 @@ bool PendingOutput::commit(std::string& error) {
         fs::rename(fs::u8path(temporary), fs::u8path(finalPath), ec);
     } else {
         const fs::path target = fs::u8path(finalPath).parent_path();
+        std::set<std::string> written;
         for (const fs::directory_entry& e : fs::directory_iterator(fs::u8path(folder), ec)) {
             fs::rename(e.path(), target / e.path().filename(), ec);
             if (ec) break;
+            written.insert(e.path().filename().u8string());
         }
         if (!ec) fs::remove(fs::u8path(folder), ec);
+        // Frames of an earlier, longer render would follow the new last one.
+        SequencePattern pattern;
+        if (!ec && parseSequencePattern(finalPath, pattern))
+            for (const std::string& frame : pattern.existingFrames())
+                if (!written.count(fs::u8path(frame).filename().u8string())) fs::remove(fs::u8path(frame), ec);
     }
     if (ec) {
         error = "cannot move the finished output into " + finalPath + ": " + ec.message();

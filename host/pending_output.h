@@ -7,7 +7,8 @@
 //   if (!out.commit(error)) fail(error); // else the destructor removes it
 //
 // A numbered sequence ("frame-%04d.png") is written into a temporary folder
-// beside it; commit moves each file into place.
+// beside it; commit moves each file into place and removes the frames of
+// that pattern it did not write (an earlier, longer render's).
 #pragma once
 #include <string>
 

@@ -121,6 +121,11 @@ int reportFailure(const std::string& program, const std::string& message) {
     return kFailure;
 }
 
+int refuse(const std::string& program, const std::string& message) {
+    reportFailure(program, message);
+    return kBadArguments;
+}
+
 int dispatch(const std::string& program, const char* version, const std::vector<SubCommand>& commands, int argc,
              char** argv) {
     if (argc >= 1) {

@@ -63,6 +63,8 @@ private:
 
 // Prints "PROGRAM: message" to stderr; returns kFailure.
 int reportFailure(const std::string& program, const std::string& message);
+// The same for a request refused before any work; returns kBadArguments.
+int refuse(const std::string& program, const std::string& message);
 
 // A tool made of subcommands: each run gets the arguments after its name.
 struct SubCommand {

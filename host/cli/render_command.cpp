@@ -18,6 +18,7 @@
 #include "host/frame_range.h"
 #include "host/interrupts.h"
 #include "host/media_path.h"
+#include "host/overwrite_check.h"
 #include "host/pending_output.h"
 #include "host/picture_io.h"
 #include "host/pixel_ops.h"
@@ -217,6 +218,10 @@ int runRender(int argc, char** argv) {
     if (parser.given("--preroll") && !parser.given("--range")) return parser.badArguments("--preroll needs --range");
     if (parser.given("--stats") && inKind != fx::MediaKind::Video) return parser.badArguments("--stats is for clips");
     if (parser.given("--tones") && !parser.given("--stats")) return parser.badArguments("--tones needs --stats");
+    for (const std::string& path : {args.out, args.stats, args.tones}) {
+        const std::string clash = path.empty() ? "" : fx::overwriteProblem(path, {args.in, args.plugin});
+        if (!clash.empty()) return fx::refuse("ffgl-host", clash);
+    }
     for (const std::string& path : {args.out, args.stats, args.tones}) {
         const std::string problem = path.empty() ? "" : fx::outputProblem(path);
         if (!problem.empty()) return fail(problem);

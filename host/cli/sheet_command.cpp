@@ -12,6 +12,7 @@
 #include "host/contact_sheet.h"
 #include "host/interrupts.h"
 #include "host/media_path.h"
+#include "host/overwrite_check.h"
 #include "host/pending_output.h"
 #include "host/picture_io.h"
 #include "host/progress_line.h"
@@ -57,6 +58,8 @@ int runSheet(int argc, char** argv) {
     const fx::MediaKind outKind = fx::outputKind(out);
     if (outKind != fx::MediaKind::Png && outKind != fx::MediaKind::Jpeg)
         return parser.badArguments(out + ": a sheet is written as .png or .jpg");
+    const std::string clash = fx::overwriteProblem(out, {in, plugin});
+    if (!clash.empty()) return fx::refuse("ffgl-host", clash);
     const std::string problem = fx::outputProblem(out);
     if (!problem.empty()) return fail(problem);
 

@@ -5,6 +5,7 @@
 #include "host/contact_sheet.h"
 #include "host/media_path.h"
 #include "host/progress_line.h"
+#include "host/sequence_pattern.h"
 #include "host/settle_tracker.h"
 #include "host/video_io.h"
 
@@ -35,6 +36,30 @@ TEST(MediaPath, KindsByExtensionAndFramePattern) {
         EXPECT_EQ(fx::inputKind(c.path), c.in) << c.path;
         EXPECT_EQ(fx::outputKind(c.path), c.out) << c.path;
     }
+}
+
+// The file names a pattern's frames get, exactly as printf writes them.
+TEST(SequencePattern, MatchesTheNamesItsFramesGet) {
+    fx::SequencePattern padded, plain;
+    ASSERT_TRUE(fx::parseSequencePattern("out/f-%04d.png", padded));
+    ASSERT_TRUE(fx::parseSequencePattern("f%d.png", plain));
+    EXPECT_EQ(padded.folder, "out");
+    EXPECT_EQ(plain.folder, ".");
+    struct Case {
+        const char* name;
+        bool padded, plain;
+    } cases[] = {
+        {"f-0001.png", true, false}, {"f-0000.png", true, false},   {"f-12345.png", true, false},
+        {"f-001.png", false, false}, {"f-00001.png", false, false}, {"f-0001.jpg", false, false},
+        {"f-.png", false, false},    {"f-00a1.png", false, false},  {"f7.png", false, true},
+        {"f0.png", false, true},     {"f07.png", false, false},     {"f-7.png", false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(padded.matches(c.name), c.padded) << c.name;
+        EXPECT_EQ(plain.matches(c.name), c.plain) << c.name;
+    }
+    fx::SequencePattern none;
+    EXPECT_FALSE(fx::parseSequencePattern("f-%s.png", none));
 }
 
 TEST(SettleTracker, NeedsTheMinimumAndAStableStretchOfFrames) {

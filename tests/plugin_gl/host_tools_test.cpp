@@ -8,6 +8,7 @@
 #include "tests/plugin_gl/module_fixture.h"
 #include "tests/temp_folder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -229,6 +230,76 @@ TEST(RenderCommand, PluginFileInTheCurrentFolderLoadsByName) {
                                    tempPath("by_name.png") + " --frames 1",
                                module.parent_path().string());
     EXPECT_EQ(still.status, 0) << still.err;
+}
+
+std::string fileBytes(const std::string& path) { return fileHead(path, size_t(1) << 26); }
+
+// An output that is one of the command's inputs, however it is spelled, is
+// refused in one line before any work, and the input stays as it was.
+TEST(RenderCommand, NeverWritesOverItsInput) {
+    namespace fs = std::filesystem;
+    const fs::path dir = tempPath("same");
+    fs::create_directories(dir / "seq");
+    const std::string d = dir.string();
+    fs::copy_file(kSample, dir / "src.png", fs::copy_options::overwrite_existing);
+    fs::create_symlink("src.png", dir / "link.png");
+    fs::create_hard_link(dir / "src.png", dir / "hard.png");
+    ASSERT_EQ(std::system(("ffmpeg -v error -y -f lavfi -i testsrc=size=64x48:rate=10 -frames:v 3 -pix_fmt yuv420p '" +
+                           d + "/clip.mp4' && ffmpeg -v error -y -i '" + d + "/clip.mp4' '" + d + "/seq/f-%04d.png'")
+                              .c_str()),
+              0);
+    const std::string module = ORBFX_MODULE_PATH;
+    struct Case {
+        const char* what;
+        std::string args;
+        std::string source;  // the input that must stay as it was
+        std::string folder = ORBFX_BUILD_DIR;
+    } cases[] = {
+        {"still", "render " + module + " --in " + d + "/src.png --out " + d + "/src.png", d + "/src.png"},
+        {"./", "render " + module + " --in src.png --out ./src.png", d + "/src.png", d},
+        {"symlink out", "render " + module + " --in " + d + "/src.png --out " + d + "/link.png", d + "/src.png"},
+        {"symlink in", "render " + module + " --in " + d + "/link.png --out " + d + "/src.png", d + "/src.png"},
+        {"hard link", "render " + module + " --in " + d + "/src.png --out " + d + "/hard.png", d + "/src.png"},
+        {"clip", "render " + module + " --in " + d + "/clip.mp4 --out " + d + "/seq/../clip.mp4", d + "/clip.mp4"},
+        {"sequence", "render " + module + " --in " + d + "/seq/f-%04d.png --out " + d + "/./seq/f-%04d.png",
+         d + "/seq/f-0002.png"},
+        {"stats", "render " + module + " --in " + d + "/clip.mp4 --out " + d + "/o.mp4 --stats " + d + "/clip.mp4",
+         d + "/clip.mp4"},
+        {"sheet", "sheet " + module + " --in " + d + "/src.png --out " + d + "/src.png --vary Separated=0,1",
+         d + "/src.png"},
+    };
+    for (const Case& c : cases) {
+        const std::string before = fileBytes(c.source);
+        const HostRun r = host(c.args, c.folder);
+        EXPECT_EQ(r.status, 2) << c.what << ": " << r.err;
+        EXPECT_NE(r.err.find("would overwrite the input"), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.what << ": " << r.err;
+        EXPECT_TRUE(fileBytes(c.source) == before) << c.what << ": " << c.source << " changed";
+    }
+    fs::remove_all(dir);
+}
+
+// A sequence render replaces every frame of its pattern: none of an earlier,
+// longer render is left after the new last one, and other files stay.
+TEST(RenderCommand, ASequenceReplacesTheEarlierFramesOfItsPattern) {
+    namespace fs = std::filesystem;
+    const fs::path dir = tempPath("resequence");
+    fs::create_directories(dir);
+    const std::string d = dir.string();
+    for (const char* name : {"f-0001.png", "f-0002.png", "f-0003.png", "f-0004.png", "f-0005.png", "g-0009.png"})
+        writeFile(d + "/" + name, "earlier");
+    ASSERT_EQ(std::system(("ffmpeg -v error -y -f lavfi -i testsrc=size=64x48:rate=10 -frames:v 3 -pix_fmt yuv420p '" +
+                           d + "/clip.mp4'")
+                              .c_str()),
+              0);
+    const HostRun r = render("--in " + d + "/clip.mp4 --out " + d + "/f-%04d.png --offline");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> names;
+    for (const fs::directory_entry& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"clip.mp4", "f-0001.png", "f-0002.png", "f-0003.png", "g-0009.png"}));
+    EXPECT_NE(fileHead(d + "/f-0001.png", 4), "earl");
+    fs::remove_all(dir);
 }
 
 TEST(SheetCommand, LabelledCellsOfEveryCombination) {
