@@ -15,6 +15,9 @@ extern "C" void recordSignal(int signal) { gSignal = signal; }
 void catchInterrupts() {
     std::signal(SIGINT, recordSignal);
     std::signal(SIGTERM, recordSignal);
+#ifdef SIGHUP
+    std::signal(SIGHUP, recordSignal);  // the terminal closed
+#endif
 }
 
 int interruptSignal() { return gSignal; }

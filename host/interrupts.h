@@ -5,7 +5,8 @@
 
 namespace fx {
 
-// From now on SIGINT and SIGTERM are recorded instead of ending the program.
+// From now on SIGINT, SIGTERM and (where there is one) SIGHUP are recorded
+// instead of ending the program.
 void catchInterrupts();
 // The signal that arrived, or 0.
 int interruptSignal();

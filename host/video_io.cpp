@@ -93,7 +93,7 @@ bool VideoReader::read(std::vector<uint8_t>& rgba) {
 }
 
 bool VideoWriter::open(const std::string& path, int width, int height, const std::string& rate,
-                       const std::string& audioFrom) {
+                       const std::string& audioFrom, const std::vector<std::string>& encoding) {
     std::vector<std::string> words = {"ffmpeg",
                                       "-v",
                                       "error",
@@ -112,8 +112,8 @@ bool VideoWriter::open(const std::string& path, int width, int height, const std
     const bool sequence = isNumberedSequence(path);
     if (!sequence && !audioFrom.empty())
         words.insert(words.end(), {"-i", audioFrom, "-map", "0:v:0", "-map", "1:a?", "-shortest"});
-    // 4:2:0 plays everywhere but needs even sizes; sequences keep their pictures' formats.
-    if (!sequence && width % 2 == 0 && height % 2 == 0) words.insert(words.end(), {"-pix_fmt", "yuv420p"});
+    // Sequences keep their pictures' formats.
+    if (!sequence) words.insert(words.end(), encoding.begin(), encoding.end());
     words.push_back(path);
     return pipe.open(words, true);
 }

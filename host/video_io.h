@@ -42,9 +42,11 @@ private:
 
 class VideoWriter {
 public:
-    // Starts encoding width x height frames at `rate`; the audio of audioFrom
-    // (empty: none) is carried over, cut to the video's length.
-    bool open(const std::string& path, int width, int height, const std::string& rate, const std::string& audioFrom);
+    // Starts encoding width x height frames at `rate` with `encoding`'s
+    // options (host/video_codec.h); the audio of audioFrom (empty: none) is
+    // carried over, cut to the video's length.
+    bool open(const std::string& path, int width, int height, const std::string& rate, const std::string& audioFrom,
+              const std::vector<std::string>& encoding);
     bool write(const std::vector<uint8_t>& rgba) { return pipe.write(rgba.data(), rgba.size()); }
     // Ends the stream; true when ffmpeg wrote the file without error.
     bool finish() { return pipe.close(); }

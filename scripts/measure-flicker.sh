@@ -70,10 +70,8 @@ echo
 echo '| render | mask lag, frames | drawn per second |'
 echo '|---|---|---|'
 for pacing in live offline; do
-  offline=()
-  [ $pacing = live ] || offline=(--offline)
   start=$(date +%s.%N)
-  stats_render "$out/pan.mp4" "$out/pan-$pacing.csv" "${offline[@]}" --set "Person=AI Person" "${sets[@]}"
+  stats_render "$out/pan.mp4" "$out/pan-$pacing.csv" "--$pacing" --set "Person=AI Person" "${sets[@]}"
   rate=$(echo "$start $(date +%s.%N)" | awk -v n=$((STILL_SECONDS * FPS)) '{ printf "%.1f", n / ($2 - $1) }')
   lag=$(awk -F, -v k=$PAN_STEP 'NR == FNR { ref[$1] = $2; next }
     FNR > 1 && ($1 in ref) && $6 != "" { s += ($6 - ref[$1]) * 1280 / k; n++ }

@@ -23,15 +23,19 @@
 #include "host/picture_io.h"
 #include "host/pixel_ops.h"
 #include "host/progress_line.h"
+#include "host/video_codec.h"
 #include "host/video_io.h"
 
 namespace {
 
 struct RenderArgs {
-    std::string plugin, in, out, size, range, stats, tones;
+    std::string plugin, in, out, size, range, stats, tones, codecName;
     std::vector<std::string> sets;
-    int frames = 0;  // 0: a still until it settles, a clip to its end
-    bool offline = false;
+    int frames = 0;       // 0: a still until it settles, a clip to its end
+    bool offline = true;  // files are rendered by the clip's own clock unless --live
+    bool live = false;
+    fx::VideoCodec codec = fx::VideoCodec::Auto;
+    int quality = fx::kNoQuality;
     int preroll = -1;  // -1: fx::defaultPreroll of the clip's rate
     int bpm = 120;
     bool stretch = false;
@@ -98,7 +102,8 @@ int renderClip(const RenderArgs& args, const fx::FrameRange& range, int width, i
     if (!reader.open(args.in, clip, end == INT_MAX ? 0 : end)) return fail("cannot start ffmpeg to read " + args.in);
     // A chunk carries no audio: joining chunks takes the clip's own.
     const bool audio = clip.hasAudio && !range.given();
-    if (!writer.open(pending.path(), width, height, clip.rate, audio ? args.in : ""))
+    const fx::VideoEncoding encoding = fx::videoEncoding(args.codec, args.quality, width, height);
+    if (!writer.open(pending.path(), width, height, clip.rate, audio ? args.in : "", encoding.options))
         return fail("cannot start ffmpeg");
     const int known = clip.frames ? std::min(clip.frames, end) : (end == INT_MAX ? 0 : end);
     fx::ProgressLine progress(stderr, known ? known - range.first : 0);
@@ -138,8 +143,17 @@ int renderClip(const RenderArgs& args, const fx::FrameRange& range, int width, i
     }
     if (!writer.finish()) return fail("ffmpeg could not write " + args.out);
     if (!pending.commit(error) || (!args.stats.empty() && !stats.commit(error))) return fail(error);
-    std::printf("wrote %s (%dx%d, %d frames at %.3g fps%s)\n", args.out.c_str(), width, height, written, clip.fps,
-                audio && !fx::isNumberedSequence(args.out) ? ", audio kept" : "");
+    if (args.live && drawn > 1 && drawn / elapsed() < 0.9 * clip.fps)
+        std::fprintf(stderr,
+                     "ffgl-host: warning: live pacing drew %.1f frames a second of the clip's %.3g, so the clip's own "
+                     "time was not kept; leave out --live for that\n",
+                     drawn / elapsed(), clip.fps);
+    const bool sequence = fx::isNumberedSequence(args.out);
+    std::string codec = sequence ? "" : std::string(", ") + fx::videoCodecName(args.codec);
+    if (!sequence && (encoding.width != width || encoding.height != height))
+        codec += ", padded to " + std::to_string(encoding.width) + "x" + std::to_string(encoding.height);
+    std::printf("wrote %s (%dx%d, %d frames at %.3g fps%s%s)\n", args.out.c_str(), width, height, written, clip.fps,
+                codec.c_str(), audio && !sequence ? ", audio kept" : "");
     return fx::kSuccess;
 }
 
@@ -147,18 +161,25 @@ int renderClip(const RenderArgs& args, const fx::FrameRange& range, int width, i
 
 const char kRenderUsage[] =
     "render PLUGIN --in INPUT --out OUTPUT [--set NAME=VALUE ...] [--frames N] [--size WxH [--stretch]]\n"
-    "       [--offline [--range A:B [--preroll N]]] [--bpm N] [--stats FILE.csv [--tones FILE.txt]]\n"
+    "       [--live | --range A:B [--preroll N]] [--codec C [--quality Q]] [--bpm N]\n"
+    "       [--stats FILE.csv [--tones FILE.txt]]\n"
     "  INPUT is a picture (PNG, JPEG, BMP, GIF, TGA, ...) or, through ffmpeg, a video file (.mp4, .mov,\n"
     "  .m4v, .mkv, .webm, .avi, .mpg, .mpeg, .ts) or a numbered sequence (frame-%04d.png); OUTPUT is\n"
     "  .png or .jpg for a picture, a video file or sequence for a clip (audio kept, the clip's frame rate).\n"
     "  A picture is drawn at 60 frames per second of host time until the output has not changed for\n"
     "  60 frames (the person mask arrives and steadies), at most 1200 frames; --frames N draws exactly\n"
     "  N frames and writes the last. The same picture comes out on any machine at any load.\n"
-    "  A clip is paced in real time like a live host, so the person mask lags as it would live.\n"
-    "  --offline draws as fast as the machine goes, each frame at its own time in the clip, with the\n"
+    "  A clip is drawn as fast as the machine goes, each frame at its own time in the clip, with the\n"
     "  person analysis on a fixed schedule (one frame in every 1/30 s of the clip, drawn with its own\n"
-    "  mask): the same frames on any machine at any load.\n"
-    "  --range A:B (with --offline) renders frames A to B-1 of the clip (0 is the first), drawing N\n"
+    "  mask): the same frames on any machine at any load (--offline says the same).\n"
+    "  --live paces the clip in real time like a live host instead, so the person mask lags as it\n"
+    "  would live; a machine too slow for the clip's rate is told once, with the rate it reached.\n"
+    "  --codec h264|hap|hap-alpha|prores|prores-alpha (by default .mov gets hap, .mp4 and .mkv\n"
+    "  h264): h264 is 4:2:0 for any player, --quality its CRF (0..51, default 16); hap and hap-alpha\n"
+    "  play on the GPU in VJ software (.mov, .mkv); prores (--quality 0..3, default 3 = HQ) and\n"
+    "  prores-alpha (4 = 4444, default, or 5 = XQ) for editing. Alpha is kept by hap-alpha,\n"
+    "  prores-alpha and PNG sequences. Sizes the codec cannot take are padded by a pixel or three.\n"
+    "  --range A:B renders frames A to B-1 of the clip (0 is the first), drawing N\n"
     "  frames before A unwritten (--preroll; by default the frames of 4 s of the clip) so that they\n"
     "  equal the whole render's; no audio.\n"
     "  --frames N stops a clip after N frames. The output appears when complete; Ctrl-C leaves an\n"
@@ -188,6 +209,9 @@ int runRender(int argc, char** argv) {
     parser.integer("--frames", args.frames, 1, 1000000);
     parser.option("--size", args.size);
     parser.flag("--offline", args.offline);
+    parser.flag("--live", args.live);
+    parser.option("--codec", args.codecName);
+    parser.integer("--quality", args.quality, 0, 51);
     parser.option("--range", args.range);
     parser.integer("--preroll", args.preroll, 0, 100000);
     parser.flag("--stretch", args.stretch);
@@ -210,9 +234,21 @@ int runRender(int argc, char** argv) {
         return parser.badArguments(args.out + ": a clip renders to a video file or a numbered sequence");
     if (inKind != fx::MediaKind::Video && outKind == fx::MediaKind::Video)
         return parser.badArguments(args.out + ": a picture renders to .png or .jpg");
-    if (args.offline && inKind != fx::MediaKind::Video)
-        return parser.badArguments("--offline is for clips (a picture is always drawn that way)");
-    if (parser.given("--range") && !args.offline) return parser.badArguments("--range needs --offline");
+    if ((parser.given("--offline") || args.live) && inKind != fx::MediaKind::Video)
+        return parser.badArguments("--offline and --live are for clips (a picture is always drawn offline)");
+    if (parser.given("--offline") && args.live) return parser.badArguments("--offline or --live, not both");
+    if (parser.given("--range") && args.live) return parser.badArguments("--range renders offline, not with --live");
+    args.offline = !args.live;
+    if (parser.given("--codec") && !fx::parseVideoCodec(args.codecName, args.codec))
+        return parser.badArguments("--codec takes h264, hap, hap-alpha, prores or prores-alpha, not '" +
+                                   args.codecName + "'");
+    if (!parser.given("--codec")) args.codec = fx::defaultVideoCodec(args.out);
+    if (outKind == fx::MediaKind::Video) {
+        const std::string problem = fx::videoCodecProblem(args.codec, args.quality, args.out);
+        if (!problem.empty()) return parser.badArguments(problem);
+    } else if (parser.given("--codec") || parser.given("--quality")) {
+        return parser.badArguments("--codec and --quality are for clips");
+    }
     if (parser.given("--range") && parser.given("--frames"))
         return parser.badArguments("--range or --frames, not both");
     if (parser.given("--preroll") && !parser.given("--range")) return parser.badArguments("--preroll needs --range");

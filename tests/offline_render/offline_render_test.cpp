@@ -257,8 +257,10 @@ TEST(RenderCommand, SignalLeavesTheEarlierOutput) {
     const std::string out = scratch / "out.mp4";
     fs::copy_file(clip, out);  // the earlier render
     const uint64_t before = fileDigest(out);
-    for (int signal : {SIGINT, SIGTERM}) {
-        const pid_t pid = startHost({"render", ORBFX_MODULE_PATH, "--in", clip, "--out", out}, scratch / "log");
+    // SIGHUP: the terminal closed.
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        const pid_t pid =
+            startHost({"render", ORBFX_MODULE_PATH, "--in", clip, "--out", out, "--live"}, scratch / "log");
         ASSERT_GT(pid, 0);
         // Waits for an event, not a time: the temporary output appears once
         // ffmpeg has the first frames; the render itself would take a minute.

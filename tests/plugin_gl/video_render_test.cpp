@@ -2,8 +2,12 @@
 // with a tone, goes through the plugin and keeps its frames, length and audio.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 #include <string>
 
 #include <sys/wait.h>
@@ -50,7 +54,7 @@ double durationOf(const std::string& path) {
 }
 
 TEST(VideoRender, ClipKeepsFramesDurationAndAudio) {
-    for (const char* pacing : {"", "--offline"}) {
+    for (const char* pacing : {"--live", ""}) {
         const std::string out = tempPath("teletext.mp4");
         std::filesystem::remove(out);
         ASSERT_EQ(render("--in " + sampleClip() + " --out " + out + " " + pacing), 0) << pacing;
@@ -64,6 +68,84 @@ TEST(VideoRender, ClipKeepsFramesDurationAndAudio) {
         EXPECT_TRUE(clip.hasAudio) << pacing;
         EXPECT_NEAR(durationOf(out), 2.0, 0.05) << pacing;
     }
+}
+
+// The first line ffmpeg or ffprobe prints for `command`.
+std::string firstLine(const std::string& command) {
+    FILE* p = popen(command.c_str(), "r");
+    char text[256] = {};
+    const bool got = p && std::fgets(text, sizeof text, p);
+    if (p) pclose(p);
+    std::string line = got ? text : "";
+    return line.substr(0, line.find('\n'));
+}
+
+// Each codec writes a file players take (ffprobe's stream), padded to the
+// sizes the codec needs, alpha where it can carry it, whose frames decode
+// close to the lossless PNGs of the same render (PSNR over the frame's own
+// size; the floors sit some 2 dB under what each gave when it was written:
+// 4:2:0 and 4:2:2 lose the colour of the 2-pixel scan stripes).
+TEST(VideoRender, EachCodecPlaysAndDecodesCloseToTheRender) {
+    const std::string folder = tempPath("codecs");
+    std::filesystem::create_directories(folder);
+    const std::string common = " --frames 8 --size 321x181";
+    ASSERT_EQ(render("--in " + sampleClip() + " --out " + folder + "/ref-%03d.png" + common), 0);
+    struct Case {
+        const char* codec;
+        const char* file;  // its extension picks the codec when --codec is left out
+        bool named;
+        const char* stream;  // codec_name|width|height|pix_fmt
+        double psnrFloor;
+    } cases[] = {
+        {"h264", "h.mp4", false, "h264|322|182|yuv420p", 20.0},
+        {"hap", "hap.mov", false, "hap|324|184|rgb0", 23.0},
+        {"hap-alpha", "hapa.mov", true, "hap|324|184|rgba", 23.0},
+        {"prores", "p.mov", true, "prores|322|182|yuv422p10le", 21.5},
+        {"prores-alpha", "pa.mkv", true, "prores|322|182|yuva444p12le", 50.0},
+    };
+    for (const Case& c : cases) {
+        const std::string out = folder + "/" + c.file;
+        ASSERT_EQ(render("--in " + sampleClip() + " --out " + out + common + (c.named ? " --codec " : "") +
+                         (c.named ? c.codec : "")),
+                  0)
+            << c.codec;
+        EXPECT_EQ(firstLine("ffprobe -v error -select_streams v:0 -show_entries stream=codec_name,pix_fmt,width,height "
+                            "-of csv=p=0:s='|' '" +
+                            out + "'"),
+                  c.stream)
+            << c.codec;
+        const std::string psnr = firstLine(
+            "ffmpeg -i '" + out + "' -framerate 24 -i '" + folder +
+            "/ref-%03d.png' -lavfi '[0:v]format=rgb24,crop=321:181:0:0[a];[1:v]format=rgb24[b];[a][b]psnr' -f null - "
+            "2>&1 | grep -o 'average:[0-9.]*' | cut -d: -f2");
+        EXPECT_GE(std::atof(psnr.c_str()), c.psnrFloor) << c.codec << ": PSNR " << psnr << " dB";
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// The plain command renders a clip by the clip's own clock, however slow the
+// machine: "Flash" goes dark once in each of a 5 s clip's seconds.
+TEST(VideoRender, AClipRendersByItsOwnClockByDefault) {
+    const std::string folder = tempPath("flash");
+    std::filesystem::create_directories(folder);
+    const std::string clip = folder + "/still.mp4";
+    ASSERT_EQ(shell("ffmpeg -v error -y -loop 1 -i '" ORBFX_SOURCE_DIR "/samples/astronaut.png' -t 5 -r 10 -s 64x64 "
+                    "-pix_fmt yuv420p '" +
+                    clip + "'"),
+              0);
+    ASSERT_EQ(render("--in " + clip + " --out " + folder + "/f-%02d.png --set Flash=1 --set 'Person=Whole Frame'"), 0);
+    // Frames are the same picture but for the flashing blocks: count the runs of frames unlike the first.
+    std::vector<std::string> frames;
+    for (int i = 1; i <= 50; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "/f-%02d.png", i);
+        std::ifstream f(folder + name, std::ios::binary);
+        frames.emplace_back(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    }
+    int phases = 0;
+    for (size_t i = 1; i < frames.size(); ++i) phases += frames[i] != frames[0] && frames[i - 1] == frames[0];
+    EXPECT_EQ(phases, 5);
+    std::filesystem::remove_all(folder);
 }
 
 TEST(VideoRender, NumberedSequencesInAndOut) {
