@@ -3,39 +3,57 @@
 # parallel: each clip is cut into chunks of frames, every chunk is one job
 # (`ffgl-host render --offline --range A:B`) on whichever machine is free, and
 # ffmpeg joins each clip's chunks. The joined clip equals a whole --offline
-# render of it, frame for frame.
-#
-#   scripts/render-farm.sh [options] PLUGIN INPUT OUTDIR [-- RENDER OPTIONS]
-#
-# INPUT is a clip or a folder of clips; each becomes OUTDIR/NAME.mp4 with the
-# clip's audio. RENDER OPTIONS go to every chunk's render (--set, --size).
-# Options:
-#   -S LOGINS        machines, as GNU parallel takes them: "8/render1,4/me@render2,:"
-#                    (":" is this machine, the default; N/ caps its jobs)
-#   --sshloginfile F the same, one per line
-#   --chunk N        frames per chunk (default 600)
-#   --preroll N      frames drawn before each chunk (default: ffgl-host's)
-#   --host-tool PATH ffgl-host (default: build/ffgl-host beside this script)
-# Every machine needs ffgl-host, the plugin, ffmpeg and the folders at the same
-# paths (a shared folder, e.g. NFS), and ssh without a password prompt.
+# render of it, frame for frame. `render-farm.sh --help` tells how to run it.
 set -euo pipefail
 
-usage() { sed -n '8,22p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2; }
+print_help() {
+  cat <<'EOF'
+usage: scripts/render-farm.sh [options] PLUGIN INPUT OUTDIR [-- RENDER OPTIONS]
+INPUT is a clip or a folder of clips. Each clip becomes OUTDIR/FILE.mp4, FILE
+being its whole file name (a.mkv gives a.mkv.mp4, a.mp4 gives a.mp4.mp4): the
+file, with the clip's audio, that `ffgl-host render --offline` writes for the
+whole clip. RENDER OPTIONS are ffgl-host render's (--set, --size, --bpm, ...),
+for every clip.
+options:
+  -S LOGINS         machines, as GNU parallel takes them: "render1,me@render2,:"
+                    (":" is this machine, the default; "N/render1" gives one
+                    machine N jobs)
+  --sshloginfile F  the same, one per line
+  -j, --jobs N      jobs at once on each machine (default 1: one render already
+                    keeps two cores busy, the plugin's analysis and ffmpeg)
+  --chunk N         frames per chunk; 0 renders every clip whole, one job each
+                    (default 600, or 0 when this machine alone runs one job,
+                    where chunks would only add their pre-rolls)
+  --preroll N       frames drawn before each chunk (default: ffgl-host's)
+  --host-tool PATH  ffgl-host (default: build/ffgl-host beside this script)
+  -h, --help        this text
+The farm pays with more than one machine, one job each; on one machine it
+takes as long as rendering the clips one after another. Every machine needs
+ffgl-host, the plugin, ffmpeg and the folders at the same paths (a shared
+folder, e.g. NFS), and ssh from this one without a password prompt; this one,
+which joins the chunks, needs ffgl-host and ffmpeg too. Ctrl-C stops every job
+and leaves no partial file (exit status 130).
+EOF
+}
+usage() { print_help >&2; exit 2; }
 fail() { echo "render-farm: $*" >&2; exit 1; }
 
 logins=":"
 loginfile=""
-chunk=600
+jobs_per_machine=1
+chunk=""
 preroll=()
 tool="$(cd "$(dirname "$0")/.." && pwd)/build/ffgl-host"
 while (($#)); do
+  case "$1" in -S|--sshloginfile|-j|--jobs|--chunk|--preroll|--host-tool) (($# >= 2)) || usage ;; esac
   case "$1" in
     -S) logins=$2; shift 2 ;;
     --sshloginfile) loginfile=$2; shift 2 ;;
+    -j|--jobs) jobs_per_machine=$2; shift 2 ;;
     --chunk) chunk=$2; shift 2 ;;
     --preroll) preroll=(--preroll "$2"); shift 2 ;;
     --host-tool) tool=$2; shift 2 ;;
-    -h|--help) usage ;;
+    -h|--help) print_help; exit 0 ;;
     -*) echo "render-farm: unknown option $1" >&2; usage ;;
     *) break ;;
   esac
@@ -45,10 +63,15 @@ plugin=$(realpath "$1") input=$(realpath "$2") outdir=$(realpath -m "$3")
 shift 3
 [ "${1:-}" != "--" ] || shift
 render_options=("$@")
-[[ "$chunk" =~ ^[1-9][0-9]*$ ]] || fail "--chunk takes a positive number of frames"
+[[ "$jobs_per_machine" =~ ^[1-9][0-9]*$ ]] || fail "--jobs takes a positive number"
+if [ -z "$chunk" ]; then
+  chunk=600
+  if [ "$logins" = ":" ] && [ -z "$loginfile" ] && ((jobs_per_machine == 1)); then chunk=0; fi
+fi
+[[ "$chunk" =~ ^(0|[1-9][0-9]*)$ ]] || fail "--chunk takes a number of frames"
+[[ "${preroll[1]:-0}" =~ ^[0-9]+$ ]] || fail "--preroll takes a number of frames"
 [ -x "$tool" ] || fail "no ffgl-host at $tool (--host-tool)"
 command -v parallel >/dev/null || fail "GNU parallel is not installed (Debian package parallel)"
-mkdir -p "$outdir"
 
 clips=()
 if [ -d "$input" ]; then
@@ -59,62 +82,177 @@ if [ -d "$input" ]; then
 else
   clips=("$input")
 fi
-
-# Chunks and joins live in a work folder beside the outputs, gone at the end.
-work=$(mktemp -d "$outdir/.render-farm.XXXXXX")
-trap 'rm -rf "$work"' EXIT
-
-# Frame count and rate as ffgl-host reads the clip.
-probe() {
-  ffprobe -v error -select_streams v:0 -count_packets \
-    -show_entries stream=nb_read_packets,avg_frame_rate,r_frame_rate -of default=noprint_wrappers=1 "$1"
-}
-
-jobs="$work/jobs"
-: > "$jobs"
-declare -A rate_of
+outputs=()
 for clip in "${clips[@]}"; do
-  name=$(basename "${clip%.*}")
-  info=$(probe "$clip") || fail "ffprobe cannot read $clip"
-  frames=$(sed -n 's/^nb_read_packets=//p' <<<"$info")
+  out="$outdir/$(basename "$clip").mp4"
+  for other in "${clips[@]}"; do [ "$out" != "$other" ] || fail "$out would replace a clip"; done
+  outputs+=("$out")
+done
+
+# Long steps run in the background, so that a signal is handled at once rather
+# than when the step ends; the step is stopped first.
+children=()
+run() {
+  local status=0
+  "$@" &
+  children=($!)
+  wait "$!" || status=$?
+  children=()
+  return "$status"
+}
+stop() {
+  trap '' INT TERM HUP
+  local pid
+  for pid in "${children[@]}"; do
+    # GNU parallel ignores an INT that comes before its handler is in place and
+    # a TERM before its jobs start: one of the two ends it either way.
+    kill -INT "$pid" 2>/dev/null || true
+    kill -TERM "$pid" 2>/dev/null || true
+  done
+  for pid in "${children[@]}"; do wait "$pid" || true; done
+  echo "render-farm: interrupted" >&2
+  exit "$1"
+}
+trap 'stop 130' INT
+trap 'stop 143' TERM
+trap 'stop 129' HUP
+
+# Chunks, joins and outputs in the making live in a work folder beside the
+# outputs (the same file system, so an output appears whole), gone at the end.
+# Its entries are numbered by clip: a clip's name may hold a % that ffmpeg would
+# take for a frame number.
+made_outdir=""
+[ -d "$outdir" ] || made_outdir=1
+mkdir -p "$outdir"
+work=$(mktemp -d "$outdir/.render-farm.XXXXXX")
+cleanup() {
+  rm -rf "$work"
+  [ -z "$made_outdir" ] || rmdir "$outdir" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+# The frame rate and frame count as ffgl-host reads the clip: decoded and set
+# to that rate, which is not always the count the container or its packets give.
+rate_of() {
+  local info rate
+  info=$(ffprobe -v error -select_streams v:0 -show_entries stream=avg_frame_rate,r_frame_rate \
+    -of default=noprint_wrappers=1 "$1") || return 1
   rate=$(sed -n 's/^avg_frame_rate=//p' <<<"$info")
   [[ "$rate" =~ ^[1-9] ]] || rate=$(sed -n 's/^r_frame_rate=//p' <<<"$info")
+  [[ "$rate" =~ ^[1-9] ]] && echo "$rate"
+}
+count_frames() {
+  run ffmpeg -v error -nostdin -i "$1" -map 0:v:0 -r "$2" -f rawvideo -progress "$work/count" -nostats \
+    -y /dev/null
+}
+
+# A clip in chunks is joined by the very ffmpeg command that ffgl-host encodes
+# a whole render with, whatever its options (--codec, --quality, --size) and
+# however ffgl-host picks them: a one-frame render of the clip through a
+# stand-in ffmpeg records it. The join feeds it the chunks' frames as ffgl-host
+# feeds it its own, RGBA over a pipe.
+ffmpeg=$(command -v ffmpeg) || fail "ffmpeg is not installed"
+mkdir "$work/shim"
+cat > "$work/shim/ffmpeg" <<SHIM
+#!/usr/bin/env bash
+for ((i = 1; i < \$#; i++)); do
+  j=\$((i + 1))
+  if [ "\${!i}" = -i ] && [ "\${!j}" = - ]; then printf '%s\\0' "\$@" > "\$RENDER_FARM_ENCODER"; fi
+done
+exec $(printf %q "$ffmpeg") "\$@"
+SHIM
+chmod +x "$work/shim/ffmpeg"
+record_encoder() {
+  rm -f "$work/$1/encoder"
+  run env PATH="$work/shim:$PATH" RENDER_FARM_ENCODER="$work/$1/encoder" "$tool" render "$plugin" \
+    "${render_options[@]}" --offline --in "$2" --out "$work/$1/probe.mp4" --frames 1 >/dev/null &&
+    [ -s "$work/$1/encoder" ] && rm -f "$work/$1/probe.mp4"
+}
+join_chunks() {
+  local encoder=() status=0
+  readarray -d '' encoder < "$work/$1/encoder"
+  mkfifo "$work/$1/frames"
+  "$ffmpeg" -v error -nostdin -framerate "$3" -i "$2/f-%06d.png" -f rawvideo -pix_fmt rgba -y "$work/$1/frames" &
+  children=($!)
+  "$ffmpeg" "${encoder[@]:0:${#encoder[@]}-1}" "$work/$1/joined.mp4" < "$work/$1/frames" &
+  children+=($!)
+  # A reader left without a writer would wait for one for ever.
+  wait "${children[0]}" || { status=1; kill "${children[1]}" 2>/dev/null || true; }
+  wait "${children[1]}" || status=1
+  children=()
+  return "$status"
+}
+
+# --codec and --quality are the join's: chunks are pictures.
+chunk_options=()
+for ((k = 0; k < ${#render_options[@]}; k++)); do
+  case ${render_options[k]} in
+    --codec|--quality) ((++k)) ;;
+    --codec=*|--quality=*) ;;
+    *) chunk_options+=("${render_options[k]}") ;;
+  esac
+done
+
+# Three fields a job: the clip, the output and its own options, quoted.
+quote() { local word; for word in "$@"; do printf '%q ' "$word"; done; }
+jobs="$work/jobs"
+: > "$jobs"
+rates=() starts=()
+njobs=0
+for i in "${!clips[@]}"; do
+  clip=${clips[$i]}
+  rates[i]=$(rate_of "$clip") || fail "ffprobe cannot read a frame rate from $clip"
+  count_frames "$clip" "${rates[i]}" || fail "ffmpeg cannot decode $clip"
+  frames=$(sed -n 's/^frame=//p' "$work/count" | tail -n 1)
   [[ "$frames" =~ ^[1-9][0-9]*$ ]] || fail "$clip: no video frames"
-  rate_of[$name]=$rate
-  for ((a = 0; a < frames; a += chunk)); do
-    b=$((a + chunk < frames ? a + chunk : frames))
-    mkdir -p "$work/$name/$a"
-    printf '%s\t%s\t%s\n' "$clip" "$work/$name/$a" "$a:$b" >> "$jobs"
+  mkdir "$work/$i"
+  if ((chunk == 0 || frames <= chunk)); then
+    starts[i]=""
+    printf '%s\0%s\0%s\0' "$clip" "$work/$i/whole.mp4" "$(quote "${render_options[@]}")" >> "$jobs"
+    ((++njobs))
+    continue
+  fi
+  record_encoder "$i" "$clip" || fail "ffgl-host cannot render $clip with these options"
+  starts[i]=$(seq -s ' ' 0 "$chunk" $((frames - 1)))
+  for a in ${starts[i]}; do
+    # The last chunk runs to the clip's end, wherever the count put it.
+    b=$((a + chunk < frames ? a + chunk : 999999999))
+    mkdir "$work/$i/$a"
+    printf '%s\0%s\0%s\0' "$clip" "$work/$i/$a/f-%06d.png" \
+      "$(quote "${chunk_options[@]}" --range "$a:$b" "${preroll[@]}")" >> "$jobs"
+    ((++njobs))
   done
 done
 
 ssh_args=(-S "$logins")
 [ -z "$loginfile" ] || ssh_args=(--sshloginfile "$loginfile")
-echo "render-farm: $(wc -l < "$jobs") chunks of ${#clips[@]} clip(s)" >&2
-command="$(printf '%q ' "$tool" render "$plugin" "${preroll[@]}" "${render_options[@]}")"
-command+="--in {1} --out {2}/f-%06d.png --offline --range {3} >/dev/null"
-parallel --will-cite "${ssh_args[@]}" --halt now,fail=1 --colsep '\t' -a "$jobs" "$command" || fail "a chunk failed"
+echo "render-farm: $njobs jobs for ${#clips[@]} clip(s)" >&2
+command="$(quote "$tool" render "$plugin")--offline --in {1} --out {2} {=3 uq() =} >/dev/null"
+run parallel --will-cite "${ssh_args[@]}" -j "$jobs_per_machine" --halt now,fail=1 -0 -N 3 -a "$jobs" \
+  "$command" || fail "a job failed"
 
-# Each chunk's frames are numbered from 1: chunk A's frame k is the clip's A+k.
-for clip in "${clips[@]}"; do
-  name=$(basename "${clip%.*}")
-  joined="$work/$name/joined"
-  mkdir -p "$joined"
-  for dir in "$work/$name"/[0-9]*; do
-    a=$(basename "$dir")
-    for f in "$dir"/f-*.png; do
+shopt -s nullglob
+for i in "${!clips[@]}"; do
+  clip=${clips[$i]} out=${outputs[$i]}
+  if [ -z "${starts[i]}" ]; then
+    mv -f "$work/$i/whole.mp4" "$out"
+    echo "render-farm: wrote $out" >&2
+    continue
+  fi
+  # Each chunk's frames are numbered from 1: chunk A's frame k is the clip's
+  # A+k. A chunk short of its range would leave a gap the join stops at.
+  joined="$work/$i/joined"
+  mkdir "$joined"
+  for a in ${starts[i]}; do
+    pngs=("$work/$i/$a"/f-*.png)
+    [ "$a" = "${starts[i]##* }" ] || ((${#pngs[@]} == chunk)) ||
+      fail "$clip: the chunk from frame $a gave ${#pngs[@]} frames, not $chunk"
+    for f in "${pngs[@]}"; do
       k=$(basename "$f" .png); k=$((10#${k#f-}))
       mv "$f" "$(printf '%s/f-%06d.png' "$joined" $((a + k)))"
     done
   done
-  # Encoded as ffgl-host encodes a whole render, with the clip's audio.
-  partial="$outdir/.$name.partial-$$.mp4"
-  size=$(ffprobe -v error -show_entries stream=width,height -of csv=p=0:s=x "$joined/f-000001.png")
-  even=()
-  [[ "$size" =~ ^([0-9]+)x([0-9]+)$ ]] && ((BASH_REMATCH[1] % 2 == 0 && BASH_REMATCH[2] % 2 == 0)) &&
-    even=(-pix_fmt yuv420p)
-  ffmpeg -v error -nostdin -y -framerate "${rate_of[$name]}" -i "$joined/f-%06d.png" \
-    -i "$clip" -map 0:v:0 -map '1:a?' -shortest "${even[@]}" "$partial" || { rm -f "$partial"; fail "cannot join $name"; }
-  mv -f "$partial" "$outdir/$name.mp4"
-  echo "render-farm: wrote $outdir/$name.mp4" >&2
+  join_chunks "$i" "$joined" "${rates[i]}" || fail "cannot join $clip"
+  mv -f "$work/$i/joined.mp4" "$out"
+  echo "render-farm: wrote $out" >&2
 done

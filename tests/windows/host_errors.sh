@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # host_errors.sh WINDOWS_BUILD: when ffgl-host.exe cannot get GL it says so in
-# one line and exits with status 1: no crash, no dialog.
+# one line and exits with status 1: no crash, no dialog. An output that is the
+# input, however spelled, is refused with status 2 before any work.
 set -euo pipefail
 win=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -8,7 +9,9 @@ render=("$win/ffgl-host.exe" render "$win/VJOrbFX_Teletext.dll" --in samples/ast
 info=("$win/ffgl-host.exe" info "$win/VJOrbFX_Teletext.dll")
 failures=0
 
-# expect PATTERN ENV... -- COMMAND...: exit status 1 and exactly one stderr line matching PATTERN.
+# expect PATTERN ENV... -- COMMAND...: exit status $want (1 unless set) and
+# exactly one stderr line matching PATTERN.
+want=1
 expect() {
   local pattern=$1 env=()
   shift
@@ -16,7 +19,7 @@ expect() {
   shift
   local status=0 err
   err=$(env "${env[@]}" WINEDEBUG=-all "$here/wine.sh" "$@" 2>&1 >/dev/null) || status=$?
-  if [ "$status" -ne 1 ] || [ "$(printf '%s\n' "$err" | wc -l)" -ne 1 ] || ! grep -Eq "$pattern" <<<"$err"; then
+  if [ "$status" -ne "$want" ] || [ "$(printf '%s\n' "$err" | wc -l)" -ne 1 ] || ! grep -Eq "$pattern" <<<"$err"; then
     printf 'FAILED (%s; status %s):\n%s\n' "${env[*]}" "$status" "$err" >&2
     failures=$((failures + 1))
   else
@@ -34,4 +37,15 @@ expect '^ffgl-host: .*(window|pixel format|context)' -u DISPLAY -- "${render[@]}
 # opengl32.dll switched off, as on a Windows without it.
 expect '^ffgl-host: cannot load opengl32\.dll' WINEDLLOVERRIDES=opengl32= -- "${render[@]}"
 expect '^ffgl-host: cannot load .*VJOrbFX_Teletext\.dll' WINEDLLOVERRIDES=opengl32= -- "${info[@]}"
+# The same file through another spelling and through a hard link (the file's
+# identity under Windows, not its name).
+cp samples/astronaut.png "$win/same.png"
+ln -f "$win/same.png" "$win/same-link.png"
+want=2
+for out in "$win/./same.png" "$win/same-link.png"; do
+  expect 'would overwrite the input' -- "$win/ffgl-host.exe" render "$win/VJOrbFX_Teletext.dll" \
+    --in "$win/same.png" --out "$out"
+done
+cmp -s samples/astronaut.png "$win/same.png" || { echo "FAILED: same.png changed" >&2; failures=$((failures + 1)); }
+rm -f "$win/same.png" "$win/same-link.png"
 [ "$failures" -eq 0 ]
