@@ -39,7 +39,7 @@ private:
         cellsReady = cells.draw(f, paramCount, steady);
     }
     void setLookUniforms(const FrameInfo& f, Program& p) override {
-        const float sync = f.paramCount > TeletextFlashSync ? f.params[TeletextFlashSync] : FlashByClock;
+        const float sync = f.paramCount > TeletextFlashSync ? f.params[TeletextFlashSync] : float(FlashByClock);
         p.set("uFlashPhase", flashPhase(sync, f.time, f.barPhase));
         p.setTexture("uCells", 2, cellsReady ? cells.texture() : 0);
         p.set("uCellsReady", cellsReady ? 1.f : 0.f);

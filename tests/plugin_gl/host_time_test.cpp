@@ -98,7 +98,9 @@ TEST_F(HostTime, LayersMadeAtDifferentTimesBlinkTogether) {
             const uint64_t first = digest(plugin->readOutput());
             drawsDark(later, t, unit);
             differ += first != digest(later.readOutput());
-            if (n > 45) EXPECT_EQ(first, last) << "frozen clock, frame " << n;
+            if (n > 45) {
+                EXPECT_EQ(first, last) << "frozen clock, frame " << n;
+            }
             last = first;
         }
         EXPECT_EQ(differ, 0);
