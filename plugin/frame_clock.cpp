@@ -8,8 +8,6 @@ namespace fx {
 
 namespace {
 
-constexpr double kFirstInterval = 1.0 / 60.0;
-constexpr double kLongestInterval = 0.25;
 constexpr double kRestartAfterPause = 1.0;
 
 int64_t steadyNanoseconds() {
@@ -20,14 +18,14 @@ int64_t steadyNanoseconds() {
 }  // namespace
 
 FrameClock::Reading FrameClock::advance(double now) {
-    double deltaTime = kFirstInterval;
+    double deltaTime = kFirstFrameInterval;
     if (clockStart < 0.0) {
         clockStart = now;
     } else {
         const double diff = now - lastTime;
         // A host clock can also jump back (a loop, a scrub): that restarts time too.
         if (diff > kRestartAfterPause || diff < 0.0) clockStart = now;
-        deltaTime = diff > 0.0 ? std::min(diff, kLongestInterval) : 0.0;
+        deltaTime = diff > 0.0 ? std::min(diff, kLongestFrameInterval) : 0.0;
     }
     lastTime = now;
     return {now - clockStart, deltaTime};

@@ -4,6 +4,11 @@
 
 namespace fx {
 
+// The interval of a clock's first frame, and the longest it ever gives: a
+// pause counts as a quarter of a second.
+constexpr double kFirstFrameInterval = 1.0 / 60.0;
+constexpr double kLongestFrameInterval = 0.25;
+
 struct FrameClock {
     double clockStart = -1.0;  // -1 = unset
     double lastTime = -1.0;    // -1 = no frame yet

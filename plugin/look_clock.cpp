@@ -4,13 +4,6 @@
 
 namespace fx {
 
-namespace {
-
-constexpr double kFirstInterval = 1.0 / 60.0;
-constexpr double kLongestInterval = 0.25;
-
-}  // namespace
-
 void LookClock::followHostFromStart() {
     fromStart = true;
     unit.assumeMilliseconds();
@@ -31,11 +24,11 @@ FrameClock::Reading LookClock::advance(double moduleNow, const double* host) {
     // interval is the host's own step.
     const bool hadTime = haveSeconds || haveHost;
     const double previous = haveSeconds ? lastSeconds : lastHost * unit.seconds();
-    double deltaTime = kFirstInterval;
+    double deltaTime = kFirstFrameInterval;
     if (hadTime) {
         double diff = seconds - previous;
         if (diff < 0.0 && diff > -kJitterSeconds) seconds = previous, diff = 0.0;
-        deltaTime = diff > 0.0 ? std::min(diff, kLongestInterval) : 0.0;
+        deltaTime = diff > 0.0 ? std::min(diff, kLongestFrameInterval) : 0.0;
     }
     haveHost = true;
     lastHost = *host;
