@@ -85,6 +85,20 @@ std::string videoCodecProblem(VideoCodec codec, int quality, const std::string& 
     return {};
 }
 
+std::string chooseVideoCodec(const std::string* name, int quality, const std::string& path, VideoCodec& codec) {
+    if (name && !parseVideoCodec(*name, codec))
+        return "--codec takes h264, hap, hap-alpha, prores or prores-alpha, not '" + *name + "'";
+    if (!name) codec = defaultVideoCodec(path);
+    return videoCodecProblem(codec, quality, path);
+}
+
+std::string describeEncoding(VideoCodec codec, const VideoEncoding& encoding, int width, int height) {
+    std::string text = videoCodecName(codec);
+    if (encoding.width != width || encoding.height != height)
+        text += ", padded to " + std::to_string(encoding.width) + "x" + std::to_string(encoding.height);
+    return text;
+}
+
 VideoEncoding videoEncoding(VideoCodec codec, int quality, int width, int height) {
     VideoEncoding e;
     const CodecRow* r = rowOf(codec);

@@ -26,11 +26,16 @@ VideoCodec defaultVideoCodec(const std::string& path);
 const char* videoCodecName(VideoCodec codec);
 // Why `codec` at `quality` cannot be written to `path`; empty when it can.
 std::string videoCodecProblem(VideoCodec codec, int quality, const std::string& path);
+// The codec for --codec `name` (null: not given, the extension's default)
+// and --quality at `path`; why not, or empty.
+std::string chooseVideoCodec(const std::string* name, int quality, const std::string& path, VideoCodec& codec);
 
 struct VideoEncoding {
     std::vector<std::string> options;  // ffmpeg's output options, before the file name
     int width = 0, height = 0;         // the encoded frame, after padding
 };
 VideoEncoding videoEncoding(VideoCodec codec, int quality, int width, int height);
+// For the line that reports an output: "h264, padded to 322x182".
+std::string describeEncoding(VideoCodec codec, const VideoEncoding& encoding, int width, int height);
 
 }  // namespace fx

@@ -2,8 +2,8 @@
 # Renders clips through the plugin on several machines at once with GNU
 # parallel: each clip is cut into chunks of frames, every chunk is one job
 # (`ffgl-host render --offline --range A:B`) on whichever machine is free, and
-# ffmpeg joins each clip's chunks. The joined clip equals a whole --offline
-# render of it, frame for frame. `render-farm.sh --help` tells how to run it.
+# `ffgl-host encode` joins each clip's chunks. The joined clip equals a whole
+# --offline render of it, frame for frame. `render-farm.sh --help` tells how to run it.
 set -euo pipefail
 
 print_help() {
@@ -146,49 +146,17 @@ count_frames() {
     -y /dev/null
 }
 
-# A clip in chunks is joined by the very ffmpeg command that ffgl-host encodes
-# a whole render with, whatever its options (--codec, --quality, --size) and
-# however ffgl-host picks them: a one-frame render of the clip through a
-# stand-in ffmpeg records it. The join feeds it the chunks' frames as ffgl-host
-# feeds it its own, RGBA over a pipe.
-ffmpeg=$(command -v ffmpeg) || fail "ffmpeg is not installed"
-mkdir "$work/shim"
-cat > "$work/shim/ffmpeg" <<SHIM
-#!/usr/bin/env bash
-for ((i = 1; i < \$#; i++)); do
-  j=\$((i + 1))
-  if [ "\${!i}" = -i ] && [ "\${!j}" = - ]; then printf '%s\\0' "\$@" > "\$RENDER_FARM_ENCODER"; fi
-done
-exec $(printf %q "$ffmpeg") "\$@"
-SHIM
-chmod +x "$work/shim/ffmpeg"
-record_encoder() {
-  rm -f "$work/$1/encoder"
-  run env PATH="$work/shim:$PATH" RENDER_FARM_ENCODER="$work/$1/encoder" "$tool" render "$plugin" \
-    "${render_options[@]}" --offline --in "$2" --out "$work/$1/probe.mp4" --frames 1 >/dev/null &&
-    [ -s "$work/$1/encoder" ] && rm -f "$work/$1/probe.mp4"
-}
+# A clip in chunks is joined by `ffgl-host encode`, which encodes the chunks'
+# frames exactly as `ffgl-host render` encodes a whole render of the clip.
 join_chunks() {
-  local encoder=() status=0
-  readarray -d '' encoder < "$work/$1/encoder"
-  mkfifo "$work/$1/frames"
-  "$ffmpeg" -v error -nostdin -framerate "$3" -i "$2/f-%06d.png" -f rawvideo -pix_fmt rgba -y "$work/$1/frames" &
-  children=($!)
-  "$ffmpeg" "${encoder[@]:0:${#encoder[@]}-1}" "$work/$1/joined.mp4" < "$work/$1/frames" &
-  children+=($!)
-  # A reader left without a writer would wait for one for ever.
-  wait "${children[0]}" || { status=1; kill "${children[1]}" 2>/dev/null || true; }
-  wait "${children[1]}" || status=1
-  children=()
-  return "$status"
+  run "$tool" encode --in "$2/f-%06d.png" --like "$3" --out "$work/$1/joined.mp4" "${codec_options[@]}" >/dev/null
 }
 
 # --codec and --quality are the join's: chunks are pictures.
-chunk_options=()
+chunk_options=() codec_options=()
 for ((k = 0; k < ${#render_options[@]}; k++)); do
   case ${render_options[k]} in
-    --codec|--quality) ((++k)) ;;
-    --codec=*|--quality=*) ;;
+    --codec|--quality) codec_options+=("${render_options[k]}" "${render_options[k + 1]:-}"); ((++k)) ;;
     *) chunk_options+=("${render_options[k]}") ;;
   esac
 done
@@ -212,7 +180,6 @@ for i in "${!clips[@]}"; do
     ((++njobs))
     continue
   fi
-  record_encoder "$i" "$clip" || fail "ffgl-host cannot render $clip with these options"
   starts[i]=$(seq -s ' ' 0 "$chunk" $((frames - 1)))
   for a in ${starts[i]}; do
     # The last chunk runs to the clip's end, wherever the count put it.
@@ -252,7 +219,7 @@ for i in "${!clips[@]}"; do
       mv "$f" "$(printf '%s/f-%06d.png' "$joined" $((a + k)))"
     done
   done
-  join_chunks "$i" "$joined" "${rates[i]}" || fail "cannot join $clip"
+  join_chunks "$i" "$joined" "$clip" || fail "cannot join $clip"
   mv -f "$work/$i/joined.mp4" "$out"
   echo "render-farm: wrote $out" >&2
 done

@@ -8,3 +8,5 @@ extern const char kRenderUsage[];
 int runRender(int argc, char** argv);
 extern const char kSheetUsage[];
 int runSheet(int argc, char** argv);
+extern const char kEncodeUsage[];
+int runEncode(int argc, char** argv);

@@ -8,6 +8,7 @@ int main(int argc, char** argv) {
                             {"info", runInfo, kInfoUsage},
                             {"render", runRender, kRenderUsage},
                             {"sheet", runSheet, kSheetUsage},
+                            {"encode", runEncode, kEncodeUsage},
                         },
                         argc - 1, argv + 1);
 }

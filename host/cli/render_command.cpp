@@ -149,9 +149,7 @@ int renderClip(const RenderArgs& args, const fx::FrameRange& range, int width, i
                      "time was not kept; leave out --live for that\n",
                      drawn / elapsed(), clip.fps);
     const bool sequence = fx::isNumberedSequence(args.out);
-    std::string codec = sequence ? "" : std::string(", ") + fx::videoCodecName(args.codec);
-    if (!sequence && (encoding.width != width || encoding.height != height))
-        codec += ", padded to " + std::to_string(encoding.width) + "x" + std::to_string(encoding.height);
+    const std::string codec = sequence ? "" : ", " + fx::describeEncoding(args.codec, encoding, width, height);
     std::printf("wrote %s (%dx%d, %d frames at %.3g fps%s%s)\n", args.out.c_str(), width, height, written, clip.fps,
                 codec.c_str(), audio && !sequence ? ", audio kept" : "");
     return fx::kSuccess;
@@ -239,12 +237,9 @@ int runRender(int argc, char** argv) {
     if (parser.given("--offline") && args.live) return parser.badArguments("--offline or --live, not both");
     if (parser.given("--range") && args.live) return parser.badArguments("--range renders offline, not with --live");
     args.offline = !args.live;
-    if (parser.given("--codec") && !fx::parseVideoCodec(args.codecName, args.codec))
-        return parser.badArguments("--codec takes h264, hap, hap-alpha, prores or prores-alpha, not '" +
-                                   args.codecName + "'");
-    if (!parser.given("--codec")) args.codec = fx::defaultVideoCodec(args.out);
     if (outKind == fx::MediaKind::Video) {
-        const std::string problem = fx::videoCodecProblem(args.codec, args.quality, args.out);
+        const std::string problem = fx::chooseVideoCodec(parser.given("--codec") ? &args.codecName : nullptr,
+                                                         args.quality, args.out, args.codec);
         if (!problem.empty()) return parser.badArguments(problem);
     } else if (parser.given("--codec") || parser.given("--quality")) {
         return parser.badArguments("--codec and --quality are for clips");

@@ -123,6 +123,31 @@ TEST(VideoRender, EachCodecPlaysAndDecodesCloseToTheRender) {
     std::filesystem::remove_all(folder);
 }
 
+// Frames rendered as pictures and encoded "like" their clip give the very
+// file a whole render writes (padding, codec options and audio included):
+// what joins the render farm's chunks.
+TEST(VideoRender, EncodedFramesEqualTheWholeRender) {
+    const std::string folder = tempPath("encode");
+    std::filesystem::create_directories(folder);
+    const std::string size = " --size 161x91 --stretch";
+    ASSERT_EQ(render("--in " + sampleClip() + " --out " + folder + "/f-%06d.png" + size), 0);
+    for (const std::string codec : {"", " --codec prores-alpha"}) {
+        const std::string ext = codec.empty() ? ".mp4" : ".mov";
+        const std::string whole = folder + "/whole" + ext, joined = folder + "/joined" + ext;
+        ASSERT_EQ(render("--in " + sampleClip() + " --out " + whole + size + codec), 0) << codec;
+        ASSERT_EQ(shell(std::string("'") + ORBFX_BUILD_DIR + "/ffgl-host' encode --in " + folder +
+                        "/f-%06d.png --like " + sampleClip() + " --out " + joined + codec + " >/dev/null"),
+                  0)
+            << codec;
+        std::ifstream a(whole, std::ios::binary), b(joined, std::ios::binary);
+        const std::string wholeBytes{std::istreambuf_iterator<char>(a), {}},
+            joinedBytes{std::istreambuf_iterator<char>(b), {}};
+        EXPECT_TRUE(wholeBytes == joinedBytes)
+            << codec << ": " << wholeBytes.size() << " against " << joinedBytes.size() << " bytes";
+    }
+    std::filesystem::remove_all(folder);
+}
+
 // The plain command renders a clip by the clip's own clock, however slow the
 // machine: "Flash" goes dark once in each of a 5 s clip's seconds.
 TEST(VideoRender, AClipRendersByItsOwnClockByDefault) {
