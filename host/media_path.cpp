@@ -12,13 +12,13 @@ namespace fx {
 
 namespace fs = std::filesystem;
 
-namespace {
-
 std::string lowerExtension(const std::string& path) {
     std::string ext = fs::u8path(path).extension().u8string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return ext;
 }
+
+namespace {
 
 bool isVideoExtension(const std::string& ext) {
     for (const char* v : {".mp4", ".mov", ".m4v", ".mkv", ".webm", ".avi", ".mpg", ".mpeg", ".ts"})

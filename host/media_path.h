@@ -17,6 +17,8 @@ enum class MediaKind {
 MediaKind inputKind(const std::string& path);
 // The kind of an output: Png, Jpeg, Video or Unknown.
 MediaKind outputKind(const std::string& path);
+// The file name's extension in lower case, with its dot (".mp4"); empty when none.
+std::string lowerExtension(const std::string& path);
 // True for names with a printf frame number ("%d", "%04d").
 bool isNumberedSequence(const std::string& path);
 

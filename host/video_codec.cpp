@@ -1,8 +1,6 @@
 #include "host/video_codec.h"
 
 #include <algorithm>
-#include <cctype>
-#include <filesystem>
 
 #include "host/media_path.h"
 
@@ -35,15 +33,7 @@ const CodecRow* rowOf(VideoCodec codec) {
     return nullptr;
 }
 
-std::string lowerExtension(const std::string& path) {
-    std::string ext = std::filesystem::u8path(path).extension().u8string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return ext;
-}
-
 int padded(int side, int step) { return (side + step - 1) / step * step; }
-
-}  // namespace
 
 bool parseVideoCodec(const std::string& name, VideoCodec& codec) {
     for (const CodecRow& r : codecTable())
@@ -84,6 +74,8 @@ std::string videoCodecProblem(VideoCodec codec, int quality, const std::string& 
                std::to_string(r->highest);
     return {};
 }
+
+}  // namespace
 
 std::string chooseVideoCodec(const std::string* name, int quality, const std::string& path, VideoCodec& codec) {
     if (name && !parseVideoCodec(*name, codec))

@@ -20,14 +20,9 @@ enum class VideoCodec { Auto, H264, Hap, HapAlpha, ProRes, ProResAlpha };
 
 constexpr int kNoQuality = -1;  // the codec's default
 
-// False for a name not in the table above.
-bool parseVideoCodec(const std::string& name, VideoCodec& codec);
-VideoCodec defaultVideoCodec(const std::string& path);
-const char* videoCodecName(VideoCodec codec);
-// Why `codec` at `quality` cannot be written to `path`; empty when it can.
-std::string videoCodecProblem(VideoCodec codec, int quality, const std::string& path);
 // The codec for --codec `name` (null: not given, the extension's default)
-// and --quality at `path`; why not, or empty.
+// and --quality at `path`; why it cannot be written there (a name not in the
+// table above, a container or quality the codec does not take), or empty.
 std::string chooseVideoCodec(const std::string* name, int quality, const std::string& path, VideoCodec& codec);
 
 struct VideoEncoding {

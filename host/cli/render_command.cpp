@@ -31,9 +31,8 @@ namespace {
 struct RenderArgs {
     std::string plugin, in, out, size, range, stats, tones, codecName;
     std::vector<std::string> sets;
-    int frames = 0;       // 0: a still until it settles, a clip to its end
-    bool offline = true;  // files are rendered by the clip's own clock unless --live
-    bool live = false;
+    int frames = 0;     // 0: a still until it settles, a clip to its end
+    bool live = false;  // else the clip's own clock
     fx::VideoCodec codec = fx::VideoCodec::Auto;
     int quality = fx::kNoQuality;
     int preroll = -1;  // -1: fx::defaultPreroll of the clip's rate
@@ -84,7 +83,7 @@ int renderClip(const RenderArgs& args, const fx::FrameRange& range, int width, i
     const fx::FrameFit fit = fx::fitInFrame(clip.width, clip.height, width, height, args.stretch);
     fx::PluginSession session;
     if (!session.open(args.plugin, fit.width, fit.height, clip.width, clip.height,
-                      args.offline ? fx::Timing::Offline : fx::Timing::Live, error) ||
+                      args.live ? fx::Timing::Live : fx::Timing::Offline, error) ||
         !session.assign(args.sets, error))
         return fail(error);
     session.setTempo(args.bpm);
@@ -118,11 +117,11 @@ int renderClip(const RenderArgs& args, const fx::FrameRange& range, int width, i
         // Live pacing: the person analysis keeps its real-time pace, so the mask
         // lags the clip as it would in a host. Offline, the frame's own time.
         const double clipSeconds = index / clip.fps;
-        if (!args.offline)
+        if (args.live)
             std::this_thread::sleep_until(
                 start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(drawn / clip.fps)));
         if (!session.instance().setInput(clip.width, clip.height, frame.data())) return fail("cannot upload a frame");
-        if (!session.drawFrame(index, args.offline ? clipSeconds : elapsed(), error)) return fail(error);
+        if (!session.drawFrame(index, args.live ? elapsed() : clipSeconds, error)) return fail(error);
         ++drawn;
         if (index < range.first) continue;  // pre-roll: drawn, not written
         std::vector<uint8_t> out = session.instance().readOutput();
@@ -206,7 +205,8 @@ int runRender(int argc, char** argv) {
     parser.repeated("--set", args.sets);
     parser.integer("--frames", args.frames, 1, 1000000);
     parser.option("--size", args.size);
-    parser.flag("--offline", args.offline);
+    bool offline = false;  // the default, accepted as before
+    parser.flag("--offline", offline);
     parser.flag("--live", args.live);
     parser.option("--codec", args.codecName);
     parser.integer("--quality", args.quality, 0, 51);
@@ -232,11 +232,10 @@ int runRender(int argc, char** argv) {
         return parser.badArguments(args.out + ": a clip renders to a video file or a numbered sequence");
     if (inKind != fx::MediaKind::Video && outKind == fx::MediaKind::Video)
         return parser.badArguments(args.out + ": a picture renders to .png or .jpg");
-    if ((parser.given("--offline") || args.live) && inKind != fx::MediaKind::Video)
+    if ((offline || args.live) && inKind != fx::MediaKind::Video)
         return parser.badArguments("--offline and --live are for clips (a picture is always drawn offline)");
-    if (parser.given("--offline") && args.live) return parser.badArguments("--offline or --live, not both");
+    if (offline && args.live) return parser.badArguments("--offline or --live, not both");
     if (parser.given("--range") && args.live) return parser.badArguments("--range renders offline, not with --live");
-    args.offline = !args.live;
     if (outKind == fx::MediaKind::Video) {
         const std::string problem = fx::chooseVideoCodec(parser.given("--codec") ? &args.codecName : nullptr,
                                                          args.quality, args.out, args.codec);
