@@ -1,7 +1,8 @@
 #include "analysis/face_detection.h"
 
 #include <algorithm>
-#include <cmath>
+
+#include "nn/portable_exp.h"
 
 namespace fx {
 
@@ -26,7 +27,7 @@ CropFace decodeBestFace(const float* regressors, const float* scores, const std:
     const float size = static_cast<float>(kFaceCropSize);
     for (size_t k = 0; k < anchors.size(); ++k) {
         const float s = std::clamp(scores[k], -100.f, 100.f);
-        const float p = 1.f / (1.f + std::exp(-s));
+        const float p = 1.f / (1.f + portableExp(-s));
         if (!(p > best)) continue;
         best = p;
         const float* reg = regressors + k * 16;

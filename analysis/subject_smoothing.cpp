@@ -1,7 +1,8 @@
 #include "analysis/subject_smoothing.h"
 
 #include <algorithm>
-#include <cmath>
+
+#include "nn/portable_exp.h"
 
 namespace fx {
 
@@ -19,7 +20,7 @@ void takeSubjectResult(const SubjectInfo& r, SubjectInfo& current, SubjectInfo& 
 
 void smoothSubject(SubjectInfo& current, const SubjectInfo& target, double dt) {
     dt = std::max(dt, 0.0);
-    const double k = 1.0 - std::exp(-14.0 * dt);
+    const double k = 1.0 - portableExp(-14.0 * dt);
     // Decided once, so a first face box is set whole rather than partly gliding from 0.
     const bool faceKnown = current.face[2] > 0.f;
     for (int i = 0; i < 4; ++i) {
@@ -36,7 +37,7 @@ void smoothSubject(SubjectInfo& current, const SubjectInfo& target, double dt) {
     current.head[1] += (target.head[1] - current.head[1]) * k;
     current.headRadius += (target.headRadius - current.headRadius) * k;
 
-    const double k3 = 1.0 - std::exp(-3.0 * dt);
+    const double k3 = 1.0 - portableExp(-3.0 * dt);
     for (int i = 0; i < 3; ++i) {
         current.personLuma[i] += (target.personLuma[i] - current.personLuma[i]) * k3;
         current.frameLuma[i] += (target.frameLuma[i] - current.frameLuma[i]) * k3;

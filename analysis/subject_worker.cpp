@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cfenv>
 #include <utility>
 
 #include "analysis/face_detection.h"
@@ -76,6 +77,11 @@ void SubjectWorker::waitUntilIdle() {
 }
 
 void SubjectWorker::run() {
+    // A new thread inherits the starting thread's floating-point modes, and a
+    // host may flush subnormals on its threads; the analysis promises the same
+    // bits everywhere, so it runs with the default modes (IEEE subnormals,
+    // round to nearest).
+    std::fesetenv(FE_DFL_ENV);
     FrameAnalysis analysis;
     WorkerFrame frame;
     WorkerResult result;

@@ -2,9 +2,11 @@
 # Builds the release and writes into dist/:
 #   orbfx-teletext-VERSION-windows-x64.zip   the DLL, ffgl-host.exe, orbfx.exe, LICENSE, NOTICE, README for VJs
 #   orbfx-teletext-VERSION-linux-x86_64.tar.gz  the plugin, ffgl-host, orbfx, LICENSE, NOTICE, README
-#   SHA256SUMS                                  of both
-# VERSION is the CMake project version. --no-build packs build/ and build-windows/
-# as they are (scripts/test.sh has just built both); the tools must report VERSION.
+#   orbfx-teletext-VERSION-linux-aarch64.tar.gz the plugin, orbfx, LICENSE, NOTICE, README
+#   SHA256SUMS                                  of all three
+# VERSION is the CMake project version. --no-build packs build/, build-windows/
+# and build-arm64/ as they are (scripts/test.sh has just built them); the tools
+# must report VERSION.
 # Files carry the last commit's time, so the same commit packs to the same bytes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,16 +19,14 @@ fail() {
 version=$(sed -n 's/^project(OrbFXTeletext VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
 [ -n "$version" ] || fail "no project version in CMakeLists.txt"
 case ${1:-} in
-"") scripts/build.sh VJOrbFX_Teletext ffgl-host orbfx && scripts/build-windows.sh ;;
+"") scripts/build.sh VJOrbFX_Teletext ffgl-host orbfx && scripts/build-windows.sh && scripts/build-arm64.sh ;;
 --no-build) ;;
 *) echo "usage: scripts/package.sh [--no-build]" >&2; exit 2 ;;
 esac
 scripts/install-deps.sh zip
 
 linux=(build/VJOrbFX_Teletext.so build/ffgl-host build/orbfx)
-windows=(build-windows/VJOrbFX_Teletext.dll build-windows/ffgl-host.exe build-windows/orbfx.exe)
-for f in "${linux[@]}" "${windows[@]}"; do [ -f "$f" ] || fail "$f is missing: build first"; done
-[ "$(build/ffgl-host --version)" = "ffgl-host $version" ] || fail "build/ is not version $version: build again"
+
 # Everything is linked in statically: the DLL and the programs import Windows' own DLLs only.
 for f in "${windows[@]}"; do
   foreign=$(x86_64-w64-mingw32-objdump -p "$f" | awk '/DLL Name:/ { print toupper($3) }' |
@@ -57,6 +57,13 @@ sed "s/@VERSION@/$version/g" packaging/README-linux.md >"$lin/README.md"
 tar --sort=name --mtime="@$stamp" --owner=0 --group=0 --numeric-owner -C "$stage" -cf - "$name-linux-x86_64" |
   gzip -n >"dist/$name-linux-x86_64.tar.gz"
 
-(cd dist && sha256sum "$name-windows-x64.zip" "$name-linux-x86_64.tar.gz" >SHA256SUMS)
+arm=$stage/$name-linux-aarch64
+mkdir -p "$arm"
+cp "${arm64[@]}" LICENSE NOTICE "$arm/"
+sed "s/@VERSION@/$version/g" packaging/README-linux-aarch64.md >"$arm/README.md"
+tar --sort=name --mtime="@$stamp" --owner=0 --group=0 --numeric-owner -C "$stage" -cf - "$name-linux-aarch64" |
+  gzip -n >"dist/$name-linux-aarch64.tar.gz"
+
+(cd dist && sha256sum "$name-windows-x64.zip" "$name-linux-x86_64.tar.gz" "$name-linux-aarch64.tar.gz" >SHA256SUMS)
 echo "dist/:"
 (cd dist && cat SHA256SUMS)

@@ -2,7 +2,8 @@
 # Builds and runs every test: the main build; the whole suite again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, with a fuzzing run; then the
 # threaded, end-to-end and GL-side analyser tests under ThreadSanitizer; the
-# Windows build under Wine; the release archives.
+# Windows build under Wine; the 64-bit ARM build under qemu-user; the release
+# archives.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh
@@ -46,11 +47,15 @@ export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/t
 ctest --test-dir build-tsan -L ':threads$' --output-on-failure -j"$(nproc)"
 ctest --test-dir build-tsan -R '^SubjectGl\.' --output-on-failure -j"$(nproc)"
 
-# Windows: the cross-built DLL and programs under Wine, their output compared
-# with the Linux build's above (tests/windows/). The release archives are packed
-# from the two builds first: the Windows stage renders the zip's DLL in a new
-# Wine prefix, and the tarball's plugin renders through its own ffgl-host.
+# Windows and 64-bit ARM: the cross-built programs under Wine (tests/windows/)
+# and under qemu-user (tests/arm64/), their output compared with the Linux
+# build's above. The release archives are packed from the three builds first:
+# the Windows stage renders the zip's DLL in a new Wine prefix, and each
+# tarball's programs run from the unpacked tarball.
 scripts/build-windows.sh
+scripts/build-arm64.sh
 scripts/package.sh --no-build
 tests/windows/run.sh
+ctest --test-dir build-arm64 --output-on-failure -j"$(nproc)"
 tests/release/tarball_renders.sh
+tests/release/arm64_tarball.sh

@@ -11,8 +11,6 @@
 
 namespace {
 
-const fx::KernelPath kPaths[] = {fx::KernelPath::Generic, fx::KernelPath::Avx2, fx::KernelPath::Avx512};
-
 std::vector<float> pattern(size_t n) {
     std::vector<float> v(n);
     for (size_t i = 0; i < n; ++i) v[i] = static_cast<float>((i * 7919) % 256) / 255.0f;
@@ -88,7 +86,7 @@ int registerAll() {
     const NamedModel models[] = {{"seg", &fx::kSegmentationModel},
                                  {"seg_landscape", &fx::kSegmentationLandscapeModel},
                                  {"face", &fx::kFaceModel}};
-    for (fx::KernelPath path : kPaths) {
+    for (fx::KernelPath path : fx::kKernelPaths) {
         const std::string p = fx::kernelPathName(path);
         for (const NamedModel& m : models)
             benchmark::RegisterBenchmark(("net/" + std::string(m.name) + "/" + p).c_str(), runNetwork, m.model, path)

@@ -9,7 +9,7 @@
 
 int main() {
     std::printf("%-8s %12s %14s %14s %14s\n", "path", "GFLOP/s", "copy L2 GB/s", "copy 4MB GB/s", "copy 256MB GB/s");
-    for (fx::KernelPath path : {fx::KernelPath::Generic, fx::KernelPath::Avx2, fx::KernelPath::Avx512}) {
+    for (fx::KernelPath path : fx::kKernelPaths) {
         if (!fx::kernelPathAvailable(path)) continue;
         const fx::MachinePeak p = fx::measureMachinePeak(path);
         std::printf("%-8s %12.1f %14.1f %14.1f %14.1f\n", fx::kernelPathName(path), p.gflops, p.cacheGBs, p.tensorGBs,

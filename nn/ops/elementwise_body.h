@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "nn/model.h"
+#include "nn/ops/exp_body.h"
 #include "nn/ops/kernel_table.h"
 
 // Full inlining keeps a kernel's accumulators in registers across the calls below.
@@ -43,39 +44,12 @@ void eachVector(size_t i, size_t end, Step& step) {
 }
 
 // e^x of one float, or of a vector of floats whose double lanes fit the same
-// register width: computed in double and rounded once to float. x = k ln2 +
-// r with |r| <= ln2/2, e^r by its Taylor series to r^11 (truncation below
-// 1e-14 relative), times 2^k built in the exponent bits. The double result is
-// within about 1e-15 of e^x, so the float is the correctly rounded one unless
-// e^x lies closer than that to a midpoint between two floats. Overflow gives
-// inf, underflow subnormals and then 0, NaN stays NaN. Plain multiplies and
-// adds only, so every lane and width gives the same bits.
+// register width (nn/ops/exp_body.h), rounded once to float: the correctly
+// rounded float unless e^x lies within 1e-14 relative of a midpoint between two.
 template <int N>
 __attribute__((always_inline)) inline typename Lanes<N>::T expOf(typename Lanes<N>::T x) {
-    typedef double D __attribute__((vector_size(N * sizeof(double))));
-    typedef uint64_t U __attribute__((vector_size(N * sizeof(double))));
-    D d = __builtin_convertvector(x, D);
-    // Beyond +-200 the float result is already inf or 0; the clamp keeps 2^k a
-    // normal double and lets NaN through (both comparisons are false).
-    d = d > 200.0 ? D{} + 200.0 : d;
-    d = d < -200.0 ? D{} - 200.0 : d;
-    const double shift = 0x1.8p52;  // adding it rounds to an integer held in the low bits
-    const D kd = d * 0x1.71547652b82fep0 + shift;
-    const D k = kd - shift;
-    const D r = (d - k * 0x1.62e42fefa3800p-1) - k * 0x1.ef35793c76730p-45;  // ln2 in two parts, k ln2hi exact
-    // Estrin's scheme: pairs, then powers r^2, r^4, r^8, so the chain of
-    // dependent operations is a third of Horner's.
-    const D r2 = r * r, r4 = r2 * r2, r8 = r4 * r4;
-    const D p01 = r + 1.0, p23 = r * (1.0 / 6.0) + 0.5, p45 = r * (1.0 / 120.0) + 1.0 / 24.0;
-    const D p67 = r * (1.0 / 5040.0) + 1.0 / 720.0, p89 = r * (1.0 / 362880.0) + 1.0 / 40320.0;
-    const D p1011 = r * (1.0 / 39916800.0) + 1.0 / 3628800.0;
-    const D p = ((p01 + p23 * r2) + (p45 + p67 * r2) * r4) + (p89 + p1011 * r2) * r8;
-    U scaleBits;
-    std::memcpy(&scaleBits, &kd, sizeof kd);
-    scaleBits = (scaleBits + 1023u) << 52;
-    D scale;
-    std::memcpy(&scale, &scaleBits, sizeof scale);
-    return __builtin_convertvector(p * scale, typename Lanes<N>::T);
+    typedef typename DoubleLanes<N>::T D;
+    return __builtin_convertvector(expOfDoubles<N>(__builtin_convertvector(x, D)), typename Lanes<N>::T);
 }
 
 // A scalar goes through a one-lane vector; a vector of W floats through two

@@ -1,6 +1,7 @@
 #include "nn/ops/kernel_path.h"
 
 #include <atomic>
+#include <cstring>
 
 #if defined(ORBFX_X86_PATHS)
 #include <cpuid.h>
@@ -21,6 +22,9 @@ const PathKernels kPaths[] = {
 #if defined(ORBFX_X86_PATHS)
     {KernelPath::Avx2, &kAvx2Kernels},
     {KernelPath::Avx512, &kAvx512Kernels},
+#endif
+#if defined(ORBFX_ARM64_PATHS)
+    {KernelPath::Neon, &kNeonKernels},
 #endif
 };
 
@@ -51,13 +55,17 @@ bool splitsWideVectors() {
 // renders on the other cores swing by 20-30 %, more than the gap between the
 // paths. AVX-512 where the CPU runs it at full width (on AMD Zen 5 it was
 // faster than AVX2 on the face and landscape networks and level on the square
-// one), else AVX2, else the generic path.
+// one), else AVX2, else the generic path. Every 64-bit ARM CPU has NEON.
 KernelPath defaultPath() {
+#if defined(ORBFX_ARM64_PATHS)
+    return KernelPath::Neon;
+#else
 #if defined(ORBFX_X86_PATHS)
     if (kernelPathAvailable(KernelPath::Avx512) && !splitsWideVectors()) return KernelPath::Avx512;
 #endif
     if (kernelPathAvailable(KernelPath::Avx2)) return KernelPath::Avx2;
     return KernelPath::Generic;
+#endif
 }
 
 const PathKernels& current() {
@@ -78,6 +86,9 @@ bool kernelPathAvailable(KernelPath path) {
         case KernelPath::Avx2: return __builtin_cpu_supports("avx2");
         case KernelPath::Avx512: return __builtin_cpu_supports("avx512f");
 #endif
+#if defined(ORBFX_ARM64_PATHS)
+        case KernelPath::Neon: return true;
+#endif
         default: return false;
     }
 }
@@ -97,8 +108,18 @@ const char* kernelPathName(KernelPath path) {
         case KernelPath::Generic: return "generic";
         case KernelPath::Avx2: return "avx2";
         case KernelPath::Avx512: return "avx512";
+        case KernelPath::Neon: return "neon";
     }
     return "?";
+}
+
+bool kernelPathNamed(const char* name, KernelPath& path) {
+    for (KernelPath p : kKernelPaths) {
+        if (std::strcmp(name, kernelPathName(p)) != 0) continue;
+        path = p;
+        return true;
+    }
+    return false;
 }
 
 }  // namespace fx

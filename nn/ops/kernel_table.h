@@ -55,5 +55,8 @@ extern const KernelTable kGenericKernels;
 extern const KernelTable kAvx2Kernels;
 extern const KernelTable kAvx512Kernels;
 #endif
+#if defined(ORBFX_ARM64_PATHS)
+extern const KernelTable kNeonKernels;
+#endif
 
 }  // namespace fx

@@ -1,5 +1,6 @@
-// The exponential behind Sigmoid: correctly rounded on a sweep of floats, the
-// same bits in every lane and width, and the edges.
+// The exponential behind Sigmoid and the analysis: correctly rounded on a
+// sweep of floats, the same bits in every lane and width, the edges, and the
+// double form's accuracy.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <limits>
 
 #include "nn/ops/elementwise_body.h"
+#include "nn/portable_exp.h"
 #include "nn_test_util.h"
 
 namespace fx::test {
@@ -57,6 +59,21 @@ TEST(Exp, Edges) {
     EXPECT_EQ(expLanes(-inf), 0.0f);
     EXPECT_EQ(expLanes(-100.0f), correctlyRounded(-100.0f));  // a subnormal
     EXPECT_TRUE(std::isnan(expLanes(std::numeric_limits<float>::quiet_NaN())));
+}
+
+TEST(PortableExp, FloatIsTheKernelsExpAndDoubleIsWithinTheSeriesError) {
+    for (float x = -110.0f; x < 110.0f; x += 0.173f) EXPECT_EQ(bits(portableExp(x)), bits(expLanes(x))) << x;
+    double worst = 0.0, worstAt = 0.0;
+    for (double x = -700.0; x < 700.0; x += 0.0731) {
+        const long double exact = std::exp(static_cast<long double>(x));
+        const double error = static_cast<double>(std::fabs((portableExp(x) - exact) / exact));
+        if (error > worst) worst = error, worstAt = x;
+    }
+    EXPECT_LT(worst, 1e-14) << "at x = " << worstAt;
+    EXPECT_EQ(portableExp(0.0), 1.0);
+    EXPECT_EQ(portableExp(800.0), portableExp(708.0));  // clamped, finite
+    EXPECT_EQ(portableExp(-800.0), portableExp(-708.0));
+    EXPECT_TRUE(std::isnan(portableExp(std::numeric_limits<double>::quiet_NaN())));
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ inline std::vector<float> randomValues(size_t n, uint32_t seed) {
 
 inline std::vector<KernelPath> availablePaths() {
     std::vector<KernelPath> paths;
-    for (KernelPath p : {KernelPath::Generic, KernelPath::Avx2, KernelPath::Avx512})
+    for (KernelPath p : kKernelPaths)
         if (kernelPathAvailable(p)) paths.push_back(p);
     return paths;
 }

@@ -57,6 +57,13 @@ void writeFloats(const std::string& path, const std::vector<float>& v) {
         .write(reinterpret_cast<const char*>(v.data()), static_cast<std::streamsize>(v.size() * sizeof(float)));
 }
 
+// A path of this build that the CPU cannot run ("neon" on x86-64, "avx2" on ARM).
+std::string unavailablePath() {
+    for (KernelPath p : kKernelPaths)
+        if (!kernelPathAvailable(p)) return kernelPathName(p);
+    return "";
+}
+
 TEST_F(OrbfxNet, BadArgumentsFailWithAMessage) {
     const std::string astronaut = std::string(ORBFX_SOURCE_DIR) + "/samples/astronaut.png";
     struct Case {
@@ -75,6 +82,9 @@ TEST_F(OrbfxNet, BadArgumentsFailWithAMessage) {
         {"net bench --model seg --path sse9", 2, "unknown path"},
         {"net tiles --model cat", 2, "unknown model 'cat'"},
         {"net tiles --model face --path sse9", 2, "unknown path"},
+        {"net run --model seg --input x.f32 --output y.f32 --path sse9", 2, "unknown path"},
+        {"net run --model seg --input " + astronaut + " --output " + tempPath("o.f32") + " --path " + unavailablePath(),
+         1, "this CPU cannot run the"},
         {"net run --model seg --input " + tempPath("missing.png") + " --output " + tempPath("o.f32"), 1,
          "missing.png: no such file"},
         {"net run --model seg --input " + std::string(ORBFX_SOURCE_DIR) + " --output " + tempPath("o.f32"), 1,
@@ -91,19 +101,24 @@ TEST_F(OrbfxNet, BadArgumentsFailWithAMessage) {
     EXPECT_NE(r.err.find("holds 400 bytes"), std::string::npos) << r.err;
 }
 
-TEST_F(OrbfxNet, RawInputGivesTheNetsOutputs) {
+TEST_F(OrbfxNet, RawInputGivesTheNetsOutputsOnEveryPath) {
     Net net;
     ASSERT_TRUE(net.load(kFaceModel));
     const std::vector<float> in = randomValues(128 * 128 * 3, 21);
     writeFloats(tempPath("face_in.f32"), in);
-    ASSERT_EQ(orbfx("net run --model face --input " + tempPath("face_in.f32") + " --output " + tempPath("face_out.f32"))
-                  .exitCode,
-              0);
     std::copy(in.begin(), in.end(), net.input());
     net.run();
     std::vector<float> expected(net.output(), net.output() + 14336);
     expected.insert(expected.end(), net.secondOutput(), net.secondOutput() + 896);
-    EXPECT_TRUE(sameBits(readFloats(tempPath("face_out.f32")), expected));
+    for (KernelPath path : availablePaths()) {
+        const std::string name = kernelPathName(path);
+        ASSERT_EQ(orbfx("net run --model face --input " + tempPath("face_in.f32") + " --output " +
+                        tempPath("face_out.f32") + " --path " + name)
+                      .exitCode,
+                  0)
+            << name;
+        EXPECT_TRUE(sameBits(readFloats(tempPath("face_out.f32")), expected)) << name;
+    }
 }
 
 TEST_F(OrbfxNet, PictureInputIsScaledAndMaskWrittenAsPng) {

@@ -36,13 +36,15 @@ const NetChoice kNets[] = {
 
 const char kRunUsage[] =
     "run --model seg|seg-landscape|face --input PICTURE|IN.f32 --output OUT.f32 [--png OUT.png]\n"
+    "    [--path generic|avx2|avx512|neon]\n"
     "  A picture of another size than the network's is squeezed to it as the plugin does; an .f32 input\n"
     "  is raw little-endian NHWC floats. OUT.f32 holds the first output, then the second one for\n"
     "  networks that have two.";
 const char kBenchUsage[] =
-    "bench --model seg|seg-landscape|face [--runs N] [--path generic|avx2|avx512] [--input PICTURE|IN.f32] [--profile]";
+    "bench --model seg|seg-landscape|face [--runs N] [--path generic|avx2|avx512|neon] [--input PICTURE|IN.f32] "
+    "[--profile]";
 const char kTilesUsage[] =
-    "tiles --model seg|seg-landscape|face [--path generic|avx2|avx512]\n"
+    "tiles --model seg|seg-landscape|face [--path generic|avx2|avx512|neon]\n"
     "  The convolution tile bodies one run calls on the path, and how often.";
 
 int fail(const std::string& message) { return fx::reportFailure("orbfx net", message); }
@@ -120,36 +122,12 @@ bool writeMaskPng(const std::string& path, const fx::Net& net) {
     return fx::writePng(path, s.w, s.h, 1, grey.data());
 }
 
-int runNet(int argc, char** argv) {
-    std::string model, input, output, png;
-    fx::ArgParser args("orbfx net", kRunUsage);
-    args.option("--model", model, fx::ArgParser::kRequired);
-    args.option("--input", input, fx::ArgParser::kRequired);
-    args.option("--output", output, fx::ArgParser::kRequired);
-    args.option("--png", png);
-    if (!args.parse(argc, argv)) return args.exitCode();
-    const NetChoice* choice = findNet(model);
-    if (!choice) return args.badArguments("unknown model '" + model + "'");
-    if (!png.empty() && choice->signedInput) return args.badArguments("--png is for the segmentation networks");
-
-    fx::Net net;
-    std::string error;
-    if (!net.load(*choice->model)) return fail("model '" + model + "' does not load");
-    if (!readInput(input, net, *choice, error)) return fail(error);
-    net.run();
-    if (!writeOutputs(output, net, error)) return fail(error);
-    if (!png.empty() && !writeMaskPng(png, net)) return fail("cannot write '" + png + "'");
-    return fx::kSuccess;
-}
-
 // Forces the named kernel path (none: the default stays); the exit code of a failure, else 0.
 int forcePath(fx::ArgParser& args, const std::string& path) {
     if (path.empty()) return 0;
-    for (fx::KernelPath p : {fx::KernelPath::Generic, fx::KernelPath::Avx2, fx::KernelPath::Avx512}) {
-        if (path != fx::kernelPathName(p)) continue;
-        return fx::setKernelPath(p) ? 0 : fail("this CPU cannot run the " + path + " path");
-    }
-    return args.badArguments("unknown path '" + path + "'");
+    fx::KernelPath p;
+    if (!fx::kernelPathNamed(path.c_str(), p)) return args.badArguments("unknown path '" + path + "'");
+    return fx::setKernelPath(p) ? 0 : fail("this CPU cannot run the " + path + " path");
 }
 
 // The network --model names, loaded, on the path --path forces; null, with
@@ -167,6 +145,29 @@ const NetChoice* loadChosenNet(fx::ArgParser& args, const std::string& model, co
         return nullptr;
     }
     return choice;
+}
+
+int runNet(int argc, char** argv) {
+    std::string model, input, output, png, path;
+    fx::ArgParser args("orbfx net", kRunUsage);
+    args.option("--model", model, fx::ArgParser::kRequired);
+    args.option("--input", input, fx::ArgParser::kRequired);
+    args.option("--output", output, fx::ArgParser::kRequired);
+    args.option("--png", png);
+    args.option("--path", path);
+    if (!args.parse(argc, argv)) return args.exitCode();
+    fx::Net net;
+    int failed = 0;
+    const NetChoice* choice = loadChosenNet(args, model, path, net, failed);
+    if (!choice) return failed;
+    if (!png.empty() && choice->signedInput) return args.badArguments("--png is for the segmentation networks");
+
+    std::string error;
+    if (!readInput(input, net, *choice, error)) return fail(error);
+    net.run();
+    if (!writeOutputs(output, net, error)) return fail(error);
+    if (!png.empty() && !writeMaskPng(png, net)) return fail("cannot write '" + png + "'");
+    return fx::kSuccess;
 }
 
 int benchNet(int argc, char** argv) {

@@ -9,6 +9,10 @@
 #include <thread>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
+
 #include "analysis/subject_worker.h"
 #include "render/log.h"
 
@@ -92,6 +96,44 @@ Taken take(fx::SubjectWorker& worker, uint64_t& seq) {
         t.h = h;
     });
     return t;
+}
+
+// Sets or clears flush-to-zero (and, on x86, denormals-are-zero) on the calling thread.
+void flushSubnormals(bool on) {
+#if defined(__x86_64__)
+    const unsigned bits = 0x8040;  // FTZ | DAZ
+    _mm_setcsr(on ? _mm_getcsr() | bits : _mm_getcsr() & ~bits);
+#elif defined(__aarch64__)
+    uint64_t fpcr;
+    __asm__ volatile("mrs %0, fpcr" : "=r"(fpcr));
+    const uint64_t fz = uint64_t(1) << 24;
+    fpcr = on ? fpcr | fz : fpcr & ~fz;
+    __asm__ volatile("msr fpcr, %0" : : "r"(fpcr));
+#else
+    (void)on;
+#endif
+}
+
+// A host may flush subnormals on its threads, and a new thread inherits that;
+// the worker's results must not depend on it.
+TEST(SubjectWorker, KeepsSubnormalsWhenTheStartingThreadFlushesThem) {
+    volatile float small = 1e-30f;
+    fx::SubjectWorker worker([&] {
+        return [&](const fx::WorkerFrame& f, fx::WorkerResult& r) {
+            r.info = fx::SubjectInfo();
+            r.info.headRadius = small * 1e-10f;
+            r.maskBytes.assign(size_t(f.width) * f.height, 0);
+        };
+    });
+    flushSubnormals(true);
+    worker.start();
+    flushSubnormals(false);
+    handOver(worker, 1);
+    worker.waitUntilIdle();
+    uint64_t seq = 0;
+    const Taken t = take(worker, seq);
+    ASSERT_TRUE(t.ok);
+    EXPECT_EQ(t.info.headRadius, 1e-40f);
 }
 
 TEST(SubjectWorker, StopWhileWaitingEndsAtOnce) {

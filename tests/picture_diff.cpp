@@ -1,5 +1,6 @@
-// picture-diff A.png B.png MAX: compares two pictures of one size channel by
-// channel; fails when any channel differs by more than MAX.
+// picture-diff A.png B.png MAX [PERCENT]: compares two pictures of one size
+// channel by channel; fails when more than PERCENT % of the pixels (default
+// none) have a channel that differs by more than MAX.
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
@@ -8,8 +9,8 @@
 #include "host/picture_io.h"
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: picture-diff A.png B.png MAX\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: picture-diff A.png B.png MAX [PERCENT]\n");
         return 2;
     }
     int w[2] = {}, h[2] = {};
@@ -24,14 +25,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     const int max = std::atoi(argv[3]);
-    size_t differing = 0;
+    const double percent = argc == 5 ? std::atof(argv[4]) : 0.0;
+    const double pixels = double(w[0]) * h[0];
+    size_t differing = 0, beyond = 0;
     int largest = 0;
     for (size_t p = 0; p < px[0].size(); p += 4) {
         int d = 0;
         for (size_t c = p; c < p + 4; ++c) d = std::max(d, std::abs(px[0][c] - px[1][c]));
         differing += d > 0;
+        beyond += d > max;
         largest = std::max(largest, d);
     }
-    std::printf("%zu of %d pixels differ, by at most %d (allowed %d)\n", differing, w[0] * h[0], largest, max);
-    return largest > max ? 1 : 0;
+    std::printf("%zu of %.0f pixels differ, by at most %d; %.2f %% by more than %d (allowed %.2f %%)\n", differing,
+                pixels, largest, 100.0 * beyond / pixels, max, percent);
+    return 100.0 * beyond / pixels > percent ? 1 : 0;
 }
