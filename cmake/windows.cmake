@@ -28,17 +28,9 @@ add_library(OpenGL::OpenGL INTERFACE IMPORTED)
 set_target_properties(OpenGL::OpenGL PROPERTIES INTERFACE_LINK_LIBRARIES
   "$<IF:$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>,${CMAKE_BINARY_DIR}/libopengl32-delay.a,opengl32>")
 
-set(ORBFX_GLEW_SOURCE "" CACHE PATH "GLEW's unpacked source tree (include/, src/glew.c)")
-if(NOT EXISTS "${ORBFX_GLEW_SOURCE}/src/glew.c")
-  message(FATAL_ERROR "ORBFX_GLEW_SOURCE='${ORBFX_GLEW_SOURCE}' holds no src/glew.c; "
-                      "scripts/build-windows.sh fetches GLEW and sets it")
-endif()
-add_library(orbfx_glew STATIC ${ORBFX_GLEW_SOURCE}/src/glew.c)
-target_compile_definitions(orbfx_glew PUBLIC GLEW_STATIC)
-target_include_directories(orbfx_glew SYSTEM PUBLIC ${ORBFX_GLEW_SOURCE}/include)
-target_compile_options(orbfx_glew PRIVATE -w)
+include(cmake/glew_source.cmake)
+orbfx_glew_from_source()
 target_link_libraries(orbfx_glew PUBLIC OpenGL::OpenGL)
-add_library(GLEW::GLEW ALIAS orbfx_glew)
 
 # stb is header-only; take Debian's copy without the rest of the host's headers.
 find_path(ORBFX_STB_DIR stb/stb_image.h PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)

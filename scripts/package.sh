@@ -3,10 +3,11 @@
 #   orbfx-teletext-VERSION-windows-x64.zip   the DLL, ffgl-host.exe, orbfx.exe, LICENSE, NOTICE, README for VJs
 #   orbfx-teletext-VERSION-linux-x86_64.tar.gz  the plugin, ffgl-host, orbfx, LICENSE, NOTICE, README
 #   orbfx-teletext-VERSION-linux-aarch64.tar.gz the plugin, orbfx, LICENSE, NOTICE, README
-#   SHA256SUMS                                  of all three
-# VERSION is the CMake project version. --no-build packs build/, build-windows/
-# and build-arm64/ as they are (scripts/test.sh has just built them); the tools
-# must report VERSION.
+#   orbfx-teletext-VERSION-macos-universal.zip  the bundle, LICENSE, NOTICE, README for VJs
+#   SHA256SUMS                                  of all four
+# VERSION is the CMake project version. --no-build packs build/, build-windows/,
+# build-arm64/ and build-macos/ as they are (scripts/test.sh has just built
+# them); the tools and the bundle must report VERSION.
 # Files carry the last commit's time, so the same commit packs to the same bytes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,7 +20,8 @@ fail() {
 version=$(sed -n 's/^project(OrbFXTeletext VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
 [ -n "$version" ] || fail "no project version in CMakeLists.txt"
 case ${1:-} in
-"") scripts/build.sh VJOrbFX_Teletext ffgl-host orbfx && scripts/build-windows.sh && scripts/build-arm64.sh ;;
+"") scripts/build.sh VJOrbFX_Teletext ffgl-host orbfx && scripts/build-windows.sh && scripts/build-arm64.sh &&
+  scripts/build-macos.sh ;;
 --no-build) ;;
 *) echo "usage: scripts/package.sh [--no-build]" >&2; exit 2 ;;
 esac
@@ -70,6 +72,17 @@ sed "s/@VERSION@/$version/g" packaging/README-linux-aarch64.md >"$arm/README.md"
 tar --sort=name --mtime="@$stamp" --owner=0 --group=0 --numeric-owner -C "$stage" -cf - "$name-linux-aarch64" |
   gzip -n >"dist/$name-linux-aarch64.tar.gz"
 
-(cd dist && sha256sum "$name-windows-x64.zip" "$name-linux-x86_64.tar.gz" "$name-linux-aarch64.tar.gz" >SHA256SUMS)
+mac=$stage/$name-macos-universal
+mkdir -p "$mac"
+cp -R "$bundle" "$mac/"
+for f in LICENSE NOTICE; do cp "$f" "$mac/$f.txt"; done
+sed "s/@VERSION@/$version/g" packaging/README-macos.txt >"$mac/README.txt"
+chmod -R u=rwX,go=rX "$mac"
+find "$mac" -exec touch -d "@$stamp" {} +
+rm -f "dist/$name-macos-universal.zip"
+(cd "$stage" && find "$name-macos-universal" | LC_ALL=C sort | zip -qX -@ "$OLDPWD/dist/$name-macos-universal.zip")
+
+(cd dist && sha256sum "$name-windows-x64.zip" "$name-linux-x86_64.tar.gz" "$name-linux-aarch64.tar.gz" \
+  "$name-macos-universal.zip" >SHA256SUMS)
 echo "dist/:"
 (cd dist && cat SHA256SUMS)

@@ -47,15 +47,19 @@ export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/t
 ctest --test-dir build-tsan -L ':threads$' --output-on-failure -j"$(nproc)"
 ctest --test-dir build-tsan -R '^SubjectGl\.' --output-on-failure -j"$(nproc)"
 
-# Windows and 64-bit ARM: the cross-built programs under Wine (tests/windows/)
-# and under qemu-user (tests/arm64/), their output compared with the Linux
-# build's above. The release archives are packed from the three builds first:
-# the Windows stage renders the zip's DLL in a new Wine prefix, and each
-# tarball's programs run from the unpacked tarball.
+# Windows, 64-bit ARM and macOS: the cross-built programs under Wine
+# (tests/windows/) and under qemu-user (tests/arm64/), their output compared
+# with the Linux build's above; the macOS bundle, which nothing here can run,
+# checked file by file (tests/macos/). The release archives are packed from the
+# four builds first: the Windows stage renders the zip's DLL in a new Wine
+# prefix, each tarball's programs run from the unpacked tarball, and the macOS
+# checks read the bundle unpacked from its zip.
 scripts/build-windows.sh
 scripts/build-arm64.sh
+scripts/build-macos.sh
 scripts/package.sh --no-build
 tests/windows/run.sh
 ctest --test-dir build-arm64 --output-on-failure -j"$(nproc)"
 tests/release/tarball_renders.sh
 tests/release/arm64_tarball.sh
+tests/release/macos_zip.sh

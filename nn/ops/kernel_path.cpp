@@ -37,6 +37,32 @@ const PathKernels* entryFor(KernelPath path) {
 }
 
 #if defined(ORBFX_X86_PATHS)
+struct X86Features {
+    bool avx2 = false, avx512f = false;
+};
+
+// CPUID's feature bits, where the operating system saves the registers they
+// use (XCR0), as the compiler's __builtin_cpu_supports reads them; that needs a
+// runtime library which the macOS toolchain's lacks.
+X86Features readX86Features() {
+    X86Features f;
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx) || !(ecx & bit_OSXSAVE)) return f;
+    unsigned xcr0 = 0, xcr0High = 0;
+    __asm__("xgetbv" : "=a"(xcr0), "=d"(xcr0High) : "c"(0));
+    const bool ymmSaved = (xcr0 & 0x06) == 0x06;  // SSE and AVX state
+    const bool zmmSaved = (xcr0 & 0xe6) == 0xe6;  // and the opmask and upper ZMM state
+    if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) return f;
+    f.avx2 = ymmSaved && (ebx & bit_AVX2);
+    f.avx512f = zmmSaved && (ebx & bit_AVX512F);
+    return f;
+}
+
+const X86Features& x86Features() {
+    static const X86Features features = readX86Features();
+    return features;
+}
+
 // AMD family 19h (Zen 4) splits every 512-bit operation into two 256-bit
 // halves; there the 16-wide path ran 10-70 % slower per network than the
 // 8-wide one (more partial vectors for channel counts such as 24, 28 or 42).
@@ -83,8 +109,8 @@ bool kernelPathAvailable(KernelPath path) {
     switch (path) {
         case KernelPath::Generic: return true;
 #if defined(ORBFX_X86_PATHS)
-        case KernelPath::Avx2: return __builtin_cpu_supports("avx2");
-        case KernelPath::Avx512: return __builtin_cpu_supports("avx512f");
+        case KernelPath::Avx2: return x86Features().avx2;
+        case KernelPath::Avx512: return x86Features().avx512f;
 #endif
 #if defined(ORBFX_ARM64_PATHS)
         case KernelPath::Neon: return true;
