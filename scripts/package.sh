@@ -30,10 +30,14 @@ scripts/install-deps.sh zip
 linux=(build/VJOrbFX_Teletext.so build/ffgl-host build/orbfx)
 windows=(build-windows/VJOrbFX_Teletext.dll build-windows/ffgl-host.exe build-windows/orbfx.exe)
 arm64=(build-arm64/VJOrbFX_Teletext.so build-arm64/orbfx)
-for f in "${linux[@]}" "${windows[@]}" "${arm64[@]}"; do [ -f "$f" ] || fail "$f is missing: build first"; done
+bundle=build-macos/VJOrbFX_Teletext.bundle
+for f in "${linux[@]}" "${windows[@]}" "${arm64[@]}" "$bundle/Contents/MacOS/VJOrbFX_Teletext"; do
+  [ -f "$f" ] || fail "$f is missing: build first"
+done
 [ "$(build/ffgl-host --version)" = "ffgl-host $version" ] || fail "build/ is not version $version: build again"
 [ "$(qemu-aarch64 build-arm64/orbfx --version)" = "orbfx $version" ] ||
   fail "build-arm64/ is not version $version: build again"
+grep -q "<string>$version</string>" "$bundle/Contents/Info.plist" || fail "$bundle is not version $version: build again"
 
 # Everything is linked in statically: the DLL and the programs import Windows' own DLLs only.
 for f in "${windows[@]}"; do
