@@ -52,7 +52,7 @@ Sha256Digest sha256(const uint8_t* data, size_t size) {
     // The tail, the 0x80 marker and the bit length, in one or two blocks.
     uint8_t tail[128] = {};
     const size_t rest = size - done;
-    std::memcpy(tail, data + done, rest);
+    if (rest) std::memcpy(tail, data + done, rest);  // data may be null when size is 0
     tail[rest] = 0x80;
     const size_t blocks = rest + 9 <= 64 ? 1 : 2;
     const uint64_t bits = uint64_t(size) * 8;
