@@ -43,7 +43,7 @@ struct X86Features {
 
 // CPUID's feature bits, where the operating system saves the registers they
 // use (XCR0), as the compiler's __builtin_cpu_supports reads them; that needs a
-// runtime library which the macOS toolchain's lacks.
+// runtime library that the macOS toolchain lacks.
 X86Features readX86Features() {
     X86Features f;
     unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
