@@ -114,6 +114,27 @@ void mapWith(const float* in, float* out, size_t n) {
     for (; i < n; ++i) out[i] = Fn::apply(in[i], 0.0f);
 }
 
+// Sigmoid of K vectors of W floats, the exponentials of their halves in
+// lockstep (nn/ops/exp_body.h); each lane's bits are SigmoidFn's.
+template <int W, int K>
+ORBFX_INLINE void sigmoidOfEach(const float* in, float* out) {
+    constexpr int H = W / 2;
+    typedef typename Lanes<H>::T Half;
+    typedef typename DoubleLanes<H>::T D;
+    D d[2 * K];
+    ORBFX_EACH_OF(2 * K) d[k] = __builtin_convertvector(-Lanes<H>::load(in + k * H), D);
+    expOfEachDoubles<H, 2 * K>(d);
+    ORBFX_EACH_OF(2 * K) Lanes<H>::store(out + k * H, 1.0f / (__builtin_convertvector(d[k], Half) + 1.0f));
+}
+
+template <int W>
+void mapSigmoid(const float* in, float* out, size_t n) {
+    constexpr int K = 4;  // eight chains of doubles: past that the registers spill
+    size_t i = 0;
+    for (; i + K * W <= n; i += K * W) sigmoidOfEach<W, K>(in + i, out + i);
+    mapWith<W, SigmoidFn>(in + i, out + i, n - i);
+}
+
 // HardSwish, Relu, Relu6, Sigmoid; in may equal out.
 template <int W>
 void mapKind(int32_t kind, const float* in, float* out, size_t n) {
@@ -121,7 +142,7 @@ void mapKind(int32_t kind, const float* in, float* out, size_t n) {
         case HardSwish: mapWith<W, HardSwishFn>(in, out, n); break;
         case Relu: mapWith<W, ReluFn>(in, out, n); break;
         case Relu6: mapWith<W, Relu6Fn>(in, out, n); break;
-        case Sigmoid: mapWith<W, SigmoidFn>(in, out, n); break;
+        case Sigmoid: mapSigmoid<W>(in, out, n); break;
         default: break;
     }
 }
@@ -207,7 +228,7 @@ ORBFX_INLINE void withFusedOp(const FusedStep& f, Body body) {
 // Stores the values of elements at, at + 1, ... (one per lane of T) unless
 // only the fused steps read them, then carries them through those steps.
 template <class T>
-void storeThroughSteps(const FusedSteps& then, float* out, size_t at, T v) {
+ORBFX_INLINE void storeThroughSteps(const FusedSteps& then, float* out, size_t at, T v) {
     if (then.count == 0 || then.storeHead) storeAs(out + at, v);
     for (int s = 0; s < then.count; ++s) {
         const FusedStep& f = then.step[s];

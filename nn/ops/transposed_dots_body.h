@@ -21,7 +21,7 @@ constexpr int butterflyLow(int w, int h, int j) { return (j & h) == 0 ? j : w + 
 constexpr int butterflyHigh(int w, int h, int j) { return (j & h) == 0 ? (j ^ h) : w + j; }
 
 template <int W, int H, size_t... J>
-void butterflyStage(typename Lanes<W>::T (&v)[W], std::index_sequence<J...>) {
+ORBFX_INLINE void butterflyStage(typename Lanes<W>::T (&v)[W], std::index_sequence<J...>) {
 #pragma GCC unroll 16
     for (int i = 0; i < W; ++i) {
         if (i & H) continue;
@@ -32,7 +32,7 @@ void butterflyStage(typename Lanes<W>::T (&v)[W], std::index_sequence<J...>) {
 }
 
 template <int W, int H = 1>
-void transposeSquare(typename Lanes<W>::T (&v)[W]) {
+ORBFX_INLINE void transposeSquare(typename Lanes<W>::T (&v)[W]) {
     if constexpr (H < W) {
         butterflyStage<W, H>(v, std::make_index_sequence<W>());
         transposeSquare<W, 2 * H>(v);

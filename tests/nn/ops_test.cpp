@@ -48,8 +48,9 @@ TEST(Unary, EdgeValues) {
     };
     onEveryPath([&] {
         for (const Case& c : cases) {
-            // 31 copies: the value passes through every vector width and the single tail.
-            const std::vector<float> out = runUnary(c.kind, std::vector<float>(31, c.in));
+            // 95 copies: the value passes through a block of four 16-lane
+            // vectors, every vector width and the single tail.
+            const std::vector<float> out = runUnary(c.kind, std::vector<float>(95, c.in));
             for (float v : out) EXPECT_EQ(bits(v), bits(c.out)) << "kind " << c.kind << " x " << c.in;
         }
     });
