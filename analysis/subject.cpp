@@ -37,7 +37,8 @@ bool Subject::initGL() {
     if (!ensureTriangle(triangle)) return false;
     if (!buildStage(downProgram, kSubjectDownBody, "subject-down") ||
         !buildStage(refineProgram, kSubjectRefineBody, "subject-refine") ||
-        !buildStage(alphaProgram, kSubjectAlphaBody, "subject-alpha"))
+        !buildStage(alphaProgram, kSubjectAlphaBody, "subject-alpha") ||
+        !buildStage(guideProgram, kSubjectGuideBody, "subject-guide"))
         return false;
     const uint8_t white = 255;
     whiteMask.allocate(1, 1, GL_R8, Filter::Linear, Wrap::Clamp, &white);
@@ -70,11 +71,13 @@ void Subject::deInitGL() {
     downTarget.release();
     faceTarget.release();
     maskTarget.release();
+    guideTarget.release();
     lowMask.release();
     whiteMask.release();
     downProgram.release();
     refineProgram.release();
     alphaProgram.release();
+    guideProgram.release();
     deleteTriangle(triangle);
     glReady = false;
     // A later initGL starts a new session: the look must not see this one's person.
@@ -133,10 +136,10 @@ void Subject::process(const SubjectFrame& frame) {
     if (haveResults && !hadResults) firstResultTime = drewEmptyMask ? frame.time : frame.time - kMaskEaseSeconds;
     drawMask(frame, layout, maskEase(firstResultTime, frame.time));
 
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    for (GLenum unit : {GL_TEXTURE2, GL_TEXTURE1, GL_TEXTURE0}) {
+        glActiveTexture(unit);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
     glUseProgram(0);
     glBindFramebuffer(GL_FRAMEBUFFER, frame.hostFbo);
 }
@@ -237,41 +240,66 @@ void Subject::takeResult(double deltaTime) {
     if (haveResults) smoothSubject(current, target, deltaTime);
 }
 
+namespace {
+
+void setGridUniforms(Program& p, const MaskGrid& grid, const MaskLayout& layout, float fade) {
+    const float g[4] = {grid.origin[0], grid.origin[1], grid.step[0], grid.step[1]};
+    p.set("uGrid", g);
+    p.set("uFull", float(layout.fullWidth), float(layout.fullHeight));
+    p.set("uOnGrid", layout.onGrid ? 1.f : 0.f);
+    p.set("uFade", fade);
+}
+
+}  // namespace
+
 void Subject::drawMask(const SubjectFrame& frame, const MaskLayout& layout, float ease) {
     const bool alphaPass = frame.personMode == PersonInputAlpha ||
                            (frame.personMode == PersonAuto && haveResults && current.inputHasAlpha);
     if (!maskTarget.ensure(layout.width, layout.height, GL_R8, Filter::Linear, Wrap::Clamp)) return;
-    const auto setGridUniforms = [&](Program& p, float fade) {
-        const float grid[4] = {maskGrid.origin[0], maskGrid.origin[1], maskGrid.step[0], maskGrid.step[1]};
-        p.set("uGrid", grid);
-        p.set("uFull", float(layout.fullWidth), float(layout.fullHeight));
-        p.set("uOnGrid", layout.onGrid ? 1.f : 0.f);
-        p.set("uFade", fade);
-    };
-    maskTarget.bind(frame.hostFbo);
-    glViewport(0, 0, layout.width, layout.height);
     glDisable(GL_BLEND);
     if (alphaPass) {
+        maskTarget.bind(frame.hostFbo);
+        glViewport(0, 0, layout.width, layout.height);
         glUseProgram(alphaProgram.id);
         alphaProgram.setTexture("uIn", 0, frame.inputTexture);
         alphaProgram.set("uMax", frame.uvMax[0], frame.uvMax[1]);
-        setGridUniforms(alphaProgram, 1.f);
+        setGridUniforms(alphaProgram, maskGrid, layout, 1.f);
         drawTriangle(triangle);
     } else if (!haveResults) {
         // No result yet: no person anywhere.
         drewEmptyMask = true;
+        maskTarget.bind(frame.hostFbo);
         glClearColor(0.f, 0.f, 0.f, 0.f);
         glClear(GL_COLOR_BUFFER_BIT);
     } else {
-        glUseProgram(refineProgram.id);
-        refineProgram.setTexture("uMask", 0, lowMask.id);
-        refineProgram.setTexture("uIn", 1, frame.inputTexture);
-        refineProgram.set("uMax", frame.uvMax[0], frame.uvMax[1]);
-        refineProgram.set("uMaskSize", static_cast<float>(lowMask.width), static_cast<float>(lowMask.height));
-        refineProgram.set("uSoft", frame.edgeSoft);
-        setGridUniforms(refineProgram, ease);
-        drawTriangle(triangle);
+        drawRefinedMask(frame, layout, ease);
     }
+}
+
+// The picture at the mask cells first, then the refinement, which reads it.
+// Without the guide target the mask keeps the last frame's.
+void Subject::drawRefinedMask(const SubjectFrame& frame, const MaskLayout& layout, float ease) {
+    if (!guideTarget.ensure(lowMask.width + 4, lowMask.height + 4, GL_RGBA32F, Filter::Nearest, Wrap::Clamp)) return;
+    const float maskSize[2] = {static_cast<float>(lowMask.width), static_cast<float>(lowMask.height)};
+    guideTarget.bind(frame.hostFbo);
+    glViewport(0, 0, guideTarget.colour.width, guideTarget.colour.height);
+    glUseProgram(guideProgram.id);
+    guideProgram.setTexture("uIn", 0, frame.inputTexture);
+    guideProgram.set("uMax", frame.uvMax[0], frame.uvMax[1]);
+    guideProgram.set("uMaskSize", maskSize[0], maskSize[1]);
+    drawTriangle(triangle);
+
+    maskTarget.bind(frame.hostFbo);
+    glViewport(0, 0, layout.width, layout.height);
+    glUseProgram(refineProgram.id);
+    refineProgram.setTexture("uMask", 0, lowMask.id);
+    refineProgram.setTexture("uIn", 1, frame.inputTexture);
+    refineProgram.setTexture("uGuide", 2, guideTarget.colour.id);
+    refineProgram.set("uMax", frame.uvMax[0], frame.uvMax[1]);
+    refineProgram.set("uMaskSize", maskSize[0], maskSize[1]);
+    refineProgram.set("uSoft", frame.edgeSoft);
+    setGridUniforms(refineProgram, maskGrid, layout, ease);
+    drawTriangle(triangle);
 }
 
 }  // namespace fx

@@ -71,14 +71,17 @@ private:
     bool capture(ReadbackSlot& slot, const SubjectFrame& frame, bool face);
     void takeResult(double deltaTime);
     void drawMask(const SubjectFrame& frame, const MaskLayout& layout, float ease);
+    void drawRefinedMask(const SubjectFrame& frame, const MaskLayout& layout, float ease);
 
     Program downProgram;
     Program refineProgram;
     Program alphaProgram;
+    Program guideProgram;
     uint32_t triangle = 0;
     Fbo downTarget;
     Fbo faceTarget;
     Fbo maskTarget;
+    Fbo guideTarget;  // GL_RGBA32F, the mask's size + 4 each way (kSubjectGuideBody)
     Texture lowMask;
     Texture whiteMask;
     ReadbackSlot slots[3];

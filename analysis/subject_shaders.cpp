@@ -55,10 +55,27 @@ void main()
     "}\n"
 // clang-format on
 
+// The picture at the centre of every mask cell the refinement reads, cells
+// -2 .. size + 1 each way (texel (x, y) is cell (x - 2, y - 2)): sampled once
+// here instead of once for each of the 16 taps of every refined texel.
+const char kSubjectGuideBody[] = R"(
+out vec4 fragColor;
+uniform sampler2D uIn;
+uniform vec2 uMax;
+uniform vec2 uMaskSize;
+void main()
+{
+	vec2 cell = floor( gl_FragCoord.xy ) - 2.0;
+	vec2 c = ( cell + 0.5 ) / uMaskSize;
+	fragColor = vec4( texture( uIn, clamp( c, 0.0, 1.0 ) * uMax ).rgb, 1.0 );
+}
+)";
+
 const char kSubjectRefineBody[] = R"(
 in vec2 vUV;
 out vec4 fragColor;
 uniform sampler2D uMask;
+uniform sampler2D uGuide;
 uniform sampler2D uIn;
 uniform vec2 uMax;
 uniform vec2 uMaskSize;
@@ -68,15 +85,15 @@ float maskAt( vec2 uv )
 	vec3 g = texture( uIn, uv * uMax ).rgb;
 	vec2 mp = uv * uMaskSize - 0.5;
 	vec2 base = floor( mp );
+	ivec2 last = ivec2( uMaskSize ) - 1;
 	float acc = 0.0;
 	float wsum = 0.0;
 	for ( int j = -1; j <= 2; ++j )
 		for ( int i = -1; i <= 2; ++i )
 		{
 			vec2 cell = base + vec2( i, j );
-			vec2 c = ( cell + 0.5 ) / uMaskSize;
-			float m = texture( uMask, c ).r;
-			vec3 gc = texture( uIn, clamp( c, 0.0, 1.0 ) * uMax ).rgb;
+			float m = texelFetch( uMask, clamp( ivec2( cell ), ivec2( 0 ), last ), 0 ).r;
+			vec3 gc = texelFetch( uGuide, ivec2( cell ) + 2, 0 ).rgb;
 			vec2 d = cell - mp;
 			float ws = exp( -dot( d, d ) * 0.78 );
 			float wr = exp( -dot( g - gc, g - gc ) * 40.0 );

@@ -5,6 +5,8 @@ namespace fx {
 
 // Box-filtered, un-premultiplied copy of a frame region (uRoi) at network size.
 extern const char kSubjectDownBody[];
+// The picture at the mask cells' centres, for the refinement.
+extern const char kSubjectGuideBody[];
 // Edge-aware upsample of the low-resolution mask, guided by the full picture.
 extern const char kSubjectRefineBody[];
 // The input's alpha as the mask.

@@ -143,7 +143,7 @@ TEST_F(Faults, ShaderAndLinkFailuresFailInstantiationCleanly) {
             EXPECT_EQ(hostState(0), "") << moduleLog()[0];
         }
         EXPECT_EQ(labels, (std::set<std::string>{"copy", "Orb FX Teletext", "teletext-cells", "subject-down",
-                                                 "subject-refine", "subject-alpha"}))
+                                                 "subject-refine", "subject-alpha", "subject-guide"}))
             << kind.message;
     }
 }

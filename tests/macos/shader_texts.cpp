@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
         {"subject-down.frag", fx::stageFragmentSource(fx::kSubjectDownBody)},
         {"subject-refine.frag", fx::stageFragmentSource(fx::kSubjectRefineBody)},
         {"subject-alpha.frag", fx::stageFragmentSource(fx::kSubjectAlphaBody)},
+        {"subject-guide.frag", fx::stageFragmentSource(fx::kSubjectGuideBody)},
     };
     for (const auto& t : texts) {
         std::ofstream out(dir + "/" + t.file);
