@@ -297,6 +297,28 @@ void sumPixels(const float* in, size_t pixels, int c, float* sum) {
     eachVector<W>(0, static_cast<size_t>(c), step);
 }
 
+template <int W, bool Max>
+void poolWith(const float* const* taps, int count, int c, float* acc) {
+    auto step = [&](auto width, size_t ch) {
+        typedef typename LaneType<decltype(width)::value>::T T;
+        T a = loadAs<T>(acc + ch);
+        for (int i = 0; i < count; ++i) {
+            const T v = loadAs<T>(taps[i] + ch);
+            a = Max ? (v > a ? v : a) : a + v;
+        }
+        storeAs(acc + ch, a);
+    };
+    eachVector<W>(0, static_cast<size_t>(c), step);
+}
+
+template <int W>
+void poolInto(int32_t kind, const float* const* taps, int count, int c, float* acc) {
+    if (kind == MaxPool)
+        poolWith<W, true>(taps, count, c, acc);
+    else
+        poolWith<W, false>(taps, count, c, acc);
+}
+
 // One output row of a bilinear resize: for each tap, the C channels of the
 // four source pixels blended as
 // ((v00 * wy0) * wx0 + (v01 * wy0) * wx1) + (v10 * wy1) * wx0) + (v11 * wy1) * wx1.

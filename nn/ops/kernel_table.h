@@ -42,6 +42,9 @@ struct KernelTable {
                     size_t pixels, size_t c, const FusedSteps& then);
     // Per-channel sums over `pixels` rows of c values.
     void (*sumPixels)(const float* in, size_t pixels, int c, float* sum);
+    // One pooled pixel: acc (c values) takes each of `count` window pixels in
+    // turn, the larger value for MaxPool (a NaN is passed over), the sum for AvgPool.
+    void (*poolInto)(int32_t kind, const float* const* taps, int count, int c, float* acc);
     // `count` output pixels of c channels blended from two source rows.
     void (*bilinearRow)(const float* row0, const float* row1, float wy0, float wy1, const ResizeTap* taps, int count,
                         int c, float* out);

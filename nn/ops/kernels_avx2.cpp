@@ -7,9 +7,14 @@
 
 namespace fx {
 
-extern const KernelTable kAvx2Kernels = {
-    convolveWith<Vec8Avx2>, depthwiseConvolveWith<Vec8Avx2>, mapKind<8>, combineKind<8>, sumPixels<8>, bilinearRow<8>,
-    transposedDots<8>};
+extern const KernelTable kAvx2Kernels = {convolveWith<Vec8Avx2>,
+                                         depthwiseConvolveWith<Vec8Avx2>,
+                                         mapKind<8>,
+                                         combineKind<8>,
+                                         sumPixels<8>,
+                                         poolInto<8>,
+                                         bilinearRow<8>,
+                                         transposedDots<8>};
 
 }  // namespace fx
 #endif

@@ -12,6 +12,7 @@ extern const KernelTable kAvx512Kernels = {convolveWith<Vec16Avx512>,
                                            mapKind<16>,
                                            combineKind<16>,
                                            sumPixels<16>,
+                                           poolInto<16>,
                                            bilinearRow<16>,
                                            transposedDots<16>};
 

@@ -7,9 +7,14 @@
 
 namespace fx {
 
-extern const KernelTable kNeonKernels = {
-    convolveWith<Vec4Neon>, depthwiseConvolveWith<Vec4Neon>, mapKind<4>, combineKind<4>, sumPixels<4>, bilinearRow<4>,
-    transposedDots<4>};
+extern const KernelTable kNeonKernels = {convolveWith<Vec4Neon>,
+                                         depthwiseConvolveWith<Vec4Neon>,
+                                         mapKind<4>,
+                                         combineKind<4>,
+                                         sumPixels<4>,
+                                         poolInto<4>,
+                                         bilinearRow<4>,
+                                         transposedDots<4>};
 
 }  // namespace fx
 #endif

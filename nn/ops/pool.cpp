@@ -1,15 +1,17 @@
+#include "nn/ops/kernel_path.h"
+#include "nn/ops/kernel_table.h"
 #include "nn/ops/op_checks.h"
 #include "nn/ops/ops.h"
 
 namespace fx {
 namespace {
 
-constexpr int kChannelChunk = 64;
+constexpr int kTapChunk = 32;
 
 }  // namespace
 
-// Channels are walked innermost, in chunks, so the window rows are read
-// contiguously; each channel still visits its window in (ky, kx) order.
+// Each output pixel's window pixels are handed to the kernel in (ky, kx)
+// order, in chunks; the kernel walks the channels in vectors.
 void pool(int32_t kind, const WindowParams& p, TensorIn in, TensorOut out) {
     const int inH = in.shape.h, inW = in.shape.w, c = in.shape.c;
     const int outH = out.shape.h, outW = out.shape.w;
@@ -17,31 +19,31 @@ void pool(int32_t kind, const WindowParams& p, TensorIn in, TensorOut out) {
     const int padTop = padBefore(p.padding, kh, sH, inH, outH);
     const int padLeft = padBefore(p.padding, kw, sW, inW, outW);
     const bool isMax = kind == MaxPool;
-    float acc[kChannelChunk];
+    const KernelTable& kernels = activeKernels();
+    const float* taps[kTapChunk];
     for (int oy = 0; oy < outH; ++oy) {
         for (int ox = 0; ox < outW; ++ox) {
             float* o = out.data + (static_cast<size_t>(oy) * outW + ox) * c;
-            for (int c0 = 0; c0 < c; c0 += kChannelChunk) {
-                const int n = c - c0 < kChannelChunk ? c - c0 : kChannelChunk;
-                for (int k = 0; k < n; ++k) acc[k] = isMax ? -1e30f : 0.0f;
-                int visited = 0;
-                for (int ky = 0; ky < kh; ++ky) {
-                    const int iy = oy * sH - padTop + ky;
-                    if (iy < 0 || iy >= inH) continue;
-                    for (int kx = 0; kx < kw; ++kx) {
-                        const int ix = ox * sW - padLeft + kx;
-                        if (ix < 0 || ix >= inW) continue;
-                        const float* v = in.data + (static_cast<size_t>(iy) * inW + ix) * c + c0;
-                        if (isMax) {
-                            for (int k = 0; k < n; ++k) acc[k] = v[k] > acc[k] ? v[k] : acc[k];
-                        } else {
-                            for (int k = 0; k < n; ++k) acc[k] = acc[k] + v[k];
-                        }
-                        ++visited;
+            for (int k = 0; k < c; ++k) o[k] = isMax ? -1e30f : 0.0f;
+            int visited = 0, pending = 0;
+            for (int ky = 0; ky < kh; ++ky) {
+                const int iy = oy * sH - padTop + ky;
+                if (iy < 0 || iy >= inH) continue;
+                for (int kx = 0; kx < kw; ++kx) {
+                    const int ix = ox * sW - padLeft + kx;
+                    if (ix < 0 || ix >= inW) continue;
+                    taps[pending++] = in.data + (static_cast<size_t>(iy) * inW + ix) * c;
+                    ++visited;
+                    if (pending == kTapChunk) {
+                        kernels.poolInto(kind, taps, pending, c, o);
+                        pending = 0;
                     }
                 }
+            }
+            if (pending) kernels.poolInto(kind, taps, pending, c, o);
+            if (!isMax) {
                 const float divisor = static_cast<float>(visited > 0 ? visited : 1);
-                for (int k = 0; k < n; ++k) o[c0 + k] = isMax ? acc[k] : acc[k] / divisor;
+                for (int k = 0; k < c; ++k) o[k] = o[k] / divisor;
             }
         }
     }

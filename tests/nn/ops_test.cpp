@@ -1,6 +1,7 @@
 // Element-wise, pooling, resize and layout kernels.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -140,21 +141,48 @@ TEST(GlobalMean, SumsPixelsInOrderThenDividesOnEveryPath) {
     });
 }
 
-TEST(Pool, TwoByTwoStrideTwoTakesBlockMaximumAndMean) {
-    for (int c : {3, 70}) {  // 70 channels cross the kernel's channel chunk
-        const std::vector<float> in = randomValues(64 * 64 * c, 4);
-        std::vector<float> maxOut(32 * 32 * c), meanOut(32 * 32 * c);
-        pool(MaxPool, window(2, 2), TensorIn{in.data(), shape(64, 64, c)}, TensorOut{maxOut.data(), shape(32, 32, c)});
-        pool(AvgPool, window(2, 2), TensorIn{in.data(), shape(64, 64, c)}, TensorOut{meanOut.data(), shape(32, 32, c)});
-        for (int y = 0; y < 32; ++y)
-            for (int x = 0; x < 32; ++x)
-                for (int ch = 0; ch < c; ++ch) {
-                    auto v = [&](int dy, int dx) { return in[((2 * y + dy) * 64 + 2 * x + dx) * c + ch]; };
-                    const size_t i = (size_t(y) * 32 + x) * c + ch;
-                    ASSERT_EQ(maxOut[i], std::max(std::max(v(0, 0), v(0, 1)), std::max(v(1, 0), v(1, 1))));
-                    ASSERT_EQ(meanOut[i], (((v(0, 0) + v(0, 1)) + v(1, 0)) + v(1, 1)) / 4.0f);
+// The plain loop: each window in (ky, kx) order, positions outside skipped.
+std::vector<float> poolReference(int32_t kind, const std::vector<float>& in, int inHW, int c, int k, int s, int outHW,
+                                 int pad) {
+    std::vector<float> out(size_t(outHW) * outHW * c);
+    for (int oy = 0; oy < outHW; ++oy)
+        for (int ox = 0; ox < outHW; ++ox)
+            for (int ch = 0; ch < c; ++ch) {
+                float acc = kind == MaxPool ? -1e30f : 0.0f;
+                int visited = 0;
+                for (int ky = 0; ky < k; ++ky)
+                    for (int kx = 0; kx < k; ++kx) {
+                        const int iy = oy * s - pad + ky, ix = ox * s - pad + kx;
+                        if (iy < 0 || iy >= inHW || ix < 0 || ix >= inHW) continue;
+                        const float v = in[(size_t(iy) * inHW + ix) * c + ch];
+                        acc = kind == MaxPool ? (v > acc ? v : acc) : acc + v;
+                        ++visited;
+                    }
+                out[(size_t(oy) * outHW + ox) * c + ch] = kind == MaxPool ? acc : acc / float(visited ? visited : 1);
+            }
+    return out;
+}
+
+// The face network's 2x2/2 and a 7x7/1 window, whose 49 positions go to the
+// kernel in more than one chunk, with NaNs in some lanes, on every channel tail.
+TEST(Pool, EveryWindowMatchesThePlainLoopOnEveryPath) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    onEveryPath([&] {
+        for (int c : kTailChannels) {
+            std::vector<float> in = randomValues(12 * 12 * c, c);
+            for (size_t i = 0; i < in.size(); i += 7) in[i] = nan;
+            for (int32_t kind : {MaxPool, AvgPool})
+                for (const auto& [k, s, outHW, pad] :
+                     {std::array<int, 4>{2, 2, 6, 0}, std::array<int, 4>{7, 1, 12, 3}}) {
+                    std::vector<float> out(size_t(outHW) * outHW * c);
+                    pool(kind, window(k, s), TensorIn{in.data(), shape(12, 12, c)},
+                         TensorOut{out.data(), shape(outHW, outHW, c)});
+                    const std::vector<float> want = poolReference(kind, in, 12, c, k, s, outHW, pad);
+                    EXPECT_TRUE(sameBits(out, want))
+                        << "kind " << kind << " " << k << "x" << k << " C " << c << ": " << bitDifference(out, want);
                 }
-    }
+        }
+    });
 }
 
 TEST(Pool, MaxIgnoresNanAndAverageCountsOnlyInsidePositions) {
