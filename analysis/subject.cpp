@@ -256,6 +256,11 @@ void Subject::drawMask(const SubjectFrame& frame, const MaskLayout& layout, floa
     const bool alphaPass = frame.personMode == PersonInputAlpha ||
                            (frame.personMode == PersonAuto && haveResults && current.inputHasAlpha);
     if (!maskTarget.ensure(layout.width, layout.height, GL_R8, Filter::Linear, Wrap::Clamp)) return;
+    // Float texels: the refinement reads the very values it would sample. Made
+    // with the mask target, not with the first result, so the objects a frame
+    // leaves do not depend on when the worker answers.
+    const bool guided = !alphaPass && guideTarget.ensure(lowMask.width + 4, lowMask.height + 4, GL_RGBA32F,
+                                                         Filter::Nearest, Wrap::Clamp);
     glDisable(GL_BLEND);
     if (alphaPass) {
         maskTarget.bind(frame.hostFbo);
@@ -271,7 +276,7 @@ void Subject::drawMask(const SubjectFrame& frame, const MaskLayout& layout, floa
         maskTarget.bind(frame.hostFbo);
         glClearColor(0.f, 0.f, 0.f, 0.f);
         glClear(GL_COLOR_BUFFER_BIT);
-    } else {
+    } else if (guided) {
         drawRefinedMask(frame, layout, ease);
     }
 }
@@ -279,7 +284,6 @@ void Subject::drawMask(const SubjectFrame& frame, const MaskLayout& layout, floa
 // The picture at the mask cells first, then the refinement, which reads it.
 // Without the guide target the mask keeps the last frame's.
 void Subject::drawRefinedMask(const SubjectFrame& frame, const MaskLayout& layout, float ease) {
-    if (!guideTarget.ensure(lowMask.width + 4, lowMask.height + 4, GL_RGBA32F, Filter::Nearest, Wrap::Clamp)) return;
     const float maskSize[2] = {static_cast<float>(lowMask.width), static_cast<float>(lowMask.height)};
     guideTarget.bind(frame.hostFbo);
     glViewport(0, 0, guideTarget.colour.width, guideTarget.colour.height);
