@@ -65,7 +65,11 @@ signature=$(build/tests/code-signature-check "$binary" arm64) && ok "signature: 
   bad "signature: $(xargs <<<"$signature")"
 cp "$binary" "$work/changed"
 offset=$(llvm-objdump-14 --macho --universal-headers "$binary" | awk '/architecture arm64/ { f = 1 } f && $1 == "offset" { print $2; exit }')
-printf '\x00' | dd of="$work/changed" bs=1 seek=$((offset + 20000)) conv=notrunc status=none
+# Every bit of one byte flipped, so the copy differs whatever the byte held.
+at=$((offset + 20000))
+byte=$(od -An -tu1 -j "$at" -N1 "$binary" | tr -d ' ')
+printf "\\x$(printf %02x $((byte ^ 255)))" | dd of="$work/changed" bs=1 seek="$at" conv=notrunc status=none
+cmp -s "$binary" "$work/changed" && bad "signature check: the changed copy equals the slice"
 if build/tests/code-signature-check "$work/changed" arm64 >/dev/null; then
   bad "signature check: a slice with a changed byte passes"
 else
