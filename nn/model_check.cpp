@@ -47,30 +47,24 @@ private:
         if (inputCount(o.kind) == 2 && (!tensor(o.in1) || o.out == o.in1)) return false;
         const TensorShape& in = shape(o.in0);
         const TensorShape& out = shape(o.out);
-        const TensorShape& in1 = shape(inputCount(o.kind) == 2 ? o.in1 : o.in0);
+        if (!opFits(o, in, shape(inputCount(o.kind) == 2 ? o.in1 : o.in0), out)) return false;
         switch (o.kind) {
-            case Conv:
-                return windowFits(o.window, in, out) &&
-                       weightsAndBias(o, int64_t(out.c) * o.window.kernelH * o.window.kernelW * in.c, out.c);
-            case DepthwiseConv:
-                return depthwiseFits(o.window, in, out) &&
-                       weightsAndBias(o, int64_t(o.window.kernelH) * o.window.kernelW * out.c, out.c);
-            case TransposedConv:
-                return transposedConvFits(o.transposed) &&
-                       weightsAndBias(o, int64_t(out.c) * o.transposed.kernelH * o.transposed.kernelW * in.c, out.c);
-            case HardSwish:
-            case Relu:
-            case Relu6:
-            case Sigmoid: return unaryFits(in, out);
-            case Add:
-            case Mul: return binaryFits(in, in1, out);
-            case GlobalMean: return globalMeanFits(in, out);
-            case AvgPool:
-            case MaxPool: return poolFits(o.window, in, out);
-            case Resize: return resizeFits(in, out);
-            case Pad: return padFits(o.pad, in, out);
-            case Reshape: return true;
-            case Concat: return concatFits(o.concat, in, in1, out);
+            case OpKind::Conv: return weightsAndBias(o, convWeightCount(o.window, in, out), out.c);
+            case OpKind::DepthwiseConv: return weightsAndBias(o, depthwiseWeightCount(o.window, in, out), out.c);
+            case OpKind::TransposedConv: return weightsAndBias(o, transposedWeightCount(o.transposed, in, out), out.c);
+            case OpKind::HardSwish:
+            case OpKind::Relu:
+            case OpKind::Relu6:
+            case OpKind::Sigmoid:
+            case OpKind::Add:
+            case OpKind::Mul:
+            case OpKind::GlobalMean:
+            case OpKind::AvgPool:
+            case OpKind::MaxPool:
+            case OpKind::Resize:
+            case OpKind::Pad:
+            case OpKind::Reshape:
+            case OpKind::Concat: return true;
         }
         return true;
     }
@@ -80,6 +74,28 @@ private:
 };
 
 }  // namespace
+
+bool opFits(const OpDesc& o, const TensorShape& in, const TensorShape& in1, const TensorShape& out) {
+    switch (o.kind) {
+        case OpKind::Conv: return windowFits(o.window, in, out);
+        case OpKind::DepthwiseConv: return depthwiseFits(o.window, in, out);
+        case OpKind::TransposedConv: return transposedConvFits(o.transposed);
+        case OpKind::HardSwish:
+        case OpKind::Relu:
+        case OpKind::Relu6:
+        case OpKind::Sigmoid: return unaryFits(in, out);
+        case OpKind::Add:
+        case OpKind::Mul: return binaryFits(in, in1, out);
+        case OpKind::GlobalMean: return globalMeanFits(in, out);
+        case OpKind::AvgPool:
+        case OpKind::MaxPool: return poolFits(o.window, in, out);
+        case OpKind::Resize: return resizeFits(in, out);
+        case OpKind::Pad: return padFits(o.pad, in, out);
+        case OpKind::Reshape: return true;
+        case OpKind::Concat: return concatFits(o.concat, in, in1, out);
+    }
+    return true;
+}
 
 bool modelIsConsistent(const Model& model, const std::vector<OpDesc>& ops) { return Checker(model, ops).run(); }
 

@@ -11,4 +11,9 @@ namespace fx {
 // `ops`: decodeOps(model).
 bool modelIsConsistent(const Model& model, const std::vector<OpDesc>& ops);
 
+// Whether an op's parameters and tensor shapes suit its kernel, by the check
+// beside each kernel (nn/ops/op_checks.h); in1 is read only by kinds with two
+// inputs. True for a code no kind has (the op is skipped).
+bool opFits(const OpDesc& op, const TensorShape& in, const TensorShape& in1, const TensorShape& out);
+
 }  // namespace fx

@@ -14,12 +14,50 @@ void widen(const uint16_t* src, size_t n, std::vector<float>& dst) {
     for (size_t i = 0; i < n; ++i) dst[i] = halfToFloat(src[i]);
 }
 
-// [Cout][kh][kw][Cin] -> [kh][kw][Cin][Cout], so one input value meets contiguous output channels.
-void widenConvWeights(const uint16_t* src, int cout, int kh, int kw, int cin, std::vector<float>& dst) {
-    dst.resize(static_cast<size_t>(cout) * kh * kw * cin);
-    const size_t taps = static_cast<size_t>(kh) * kw * cin;
-    for (int o = 0; o < cout; ++o)
-        for (size_t k = 0; k < taps; ++k) dst[k * cout + o] = halfToFloat(src[o * taps + k]);
+// A weighted op's weights, widened and put in the order its kernel reads (the
+// facts of each kind beside its kernel, nn/ops/ops.h), and its bias.
+void loadWeights(const Model& model, const std::vector<TensorShape>& shapes, NetOp& op) {
+    const OpDesc& m = op.op;
+    const TensorShape& in = shapes[m.in0];
+    const TensorShape& out = shapes[m.out];
+    std::vector<float> stored;
+    auto keep = [&](int64_t count, auto inKernelOrder) {
+        widen(model.weights + m.weightOffset, static_cast<size_t>(count), stored);
+        op.weights.resize(stored.size());
+        inKernelOrder(stored.data(), op.weights.data());
+    };
+    switch (m.kind) {
+        case OpKind::Conv:
+            keep(convWeightCount(m.window, in, out),
+                 [&](const float* s, float* k) { keepConvWeights(s, m.window, in, out, k); });
+            break;
+        case OpKind::DepthwiseConv:
+            keep(depthwiseWeightCount(m.window, in, out),
+                 [&](const float* s, float* k) { keepDepthwiseWeights(s, m.window, in, out, k); });
+            break;
+        case OpKind::TransposedConv:
+            keep(transposedWeightCount(m.transposed, in, out),
+                 [&](const float* s, float* k) { keepTransposedWeights(s, m.transposed, in, out, k); });
+            break;
+        case OpKind::HardSwish:
+        case OpKind::Relu:
+        case OpKind::Relu6:
+        case OpKind::Sigmoid:
+        case OpKind::Add:
+        case OpKind::Mul:
+        case OpKind::GlobalMean:
+        case OpKind::AvgPool:
+        case OpKind::MaxPool:
+        case OpKind::Resize:
+        case OpKind::Pad:
+        case OpKind::Reshape:
+        case OpKind::Concat: return;
+    }
+    if (!hasWeights(m.kind)) return;  // a code no kind has
+    if (m.biasOffset >= 0)
+        widen(model.weights + m.biasOffset, static_cast<size_t>(out.c), op.bias);
+    else
+        op.bias.assign(static_cast<size_t>(out.c), 0.0f);
 }
 
 }  // namespace
@@ -63,24 +101,8 @@ void Net::build(const Model& model, std::vector<OpDesc> decoded) {
     ops_.clear();
     ops_.reserve(static_cast<size_t>(model.opCount));
     for (OpDesc& desc : decoded) {
-        NetOp op{desc, {}, {}};
-        const OpDesc& m = op.op;
-        if (hasWeights(m.kind)) {
-            const int cout = shapes_[m.out].c;
-            const int cin = m.kind == DepthwiseConv ? 1 : shapes_[m.in0].c;
-            const uint16_t* w = model.weights + m.weightOffset;
-            if (m.kind == Conv)
-                widenConvWeights(w, cout, m.window.kernelH, m.window.kernelW, cin, op.weights);
-            else if (m.kind == DepthwiseConv)
-                widen(w, static_cast<size_t>(m.window.kernelH) * m.window.kernelW * cout, op.weights);
-            else
-                widen(w, static_cast<size_t>(m.transposed.kernelH) * m.transposed.kernelW * cout * cin, op.weights);
-            if (m.biasOffset >= 0)
-                widen(model.weights + m.biasOffset, cout, op.bias);
-            else
-                op.bias.assign(cout, 0.0f);
-        }
-        ops_.push_back(std::move(op));
+        ops_.push_back(NetOp{desc, {}, {}});
+        loadWeights(model, shapes_, ops_.back());
     }
 }
 
@@ -96,7 +118,7 @@ void Net::runStep(size_t index) {
     for (size_t i = 1; i < s.count; ++i) {
         const OpDesc& m = ops_[s.first + i].op;
         FusedStep& f = then.step[then.count++];
-        fusedKindOf(m.kind, f.kind);  // the plan fused only kinds that have a fused form
+        f.kind = fusedForm(m.kind);  // the plan fused only kinds that have one
         f.activation = m.activation;
         f.valueFirst = m.in0 == value;
         if (inputCount(m.kind) == 2) f.other = tensors_[f.valueFirst ? m.in1 : m.in0].data();
@@ -116,22 +138,22 @@ void Net::runOp(size_t index, const FusedSteps& then) {
     const float* w = op.weights.data();
     const float* bias = op.bias.data();
     switch (m.kind) {
-        case Conv: convolve(m.window, w, bias, a, out, then); break;
-        case DepthwiseConv: depthwiseConvolve(m.window, w, bias, a, out, then); break;
-        case TransposedConv: transposedConvolve(m.transposed, w, bias, a, out); break;
-        case HardSwish:
-        case Relu:
-        case Relu6:
-        case Sigmoid: unaryOp(m.kind, a, out); break;
-        case Add:
-        case Mul: binaryOp(m.kind, m.activation, a, b, out, then); break;
-        case GlobalMean: globalMean(a, out); break;
-        case AvgPool:
-        case MaxPool: pool(m.kind, m.window, a, out); break;
-        case Resize: resize(m.resize, a, out); break;
-        case Pad: pad(m.pad, a, out); break;
-        case Reshape: reshape(a, out); break;
-        case Concat: concat(m.concat, a, b, out); break;
+        case OpKind::Conv: convolve(m.window, w, bias, a, out, then); break;
+        case OpKind::DepthwiseConv: depthwiseConvolve(m.window, w, bias, a, out, then); break;
+        case OpKind::TransposedConv: transposedConvolve(m.transposed, w, bias, a, out); break;
+        case OpKind::HardSwish:
+        case OpKind::Relu:
+        case OpKind::Relu6:
+        case OpKind::Sigmoid: unaryOp(m.kind, a, out); break;
+        case OpKind::Add:
+        case OpKind::Mul: binaryOp(m.kind, m.activation, a, b, out, then); break;
+        case OpKind::GlobalMean: globalMean(a, out); break;
+        case OpKind::AvgPool:
+        case OpKind::MaxPool: pool(m.kind, m.window, a, out); break;
+        case OpKind::Resize: resize(m.resize, a, out); break;
+        case OpKind::Pad: pad(m.pad, a, out); break;
+        case OpKind::Reshape: reshape(a, out); break;
+        case OpKind::Concat: concat(m.concat, a, b, out); break;
     }
 }
 

@@ -21,9 +21,11 @@ std::string window(int kernelH, int kernelW, int strideH) {
 
 std::string shapeLabel(const Net& net, const OpDesc& m) {
     std::string label = kindName(m.kind);
-    if (m.kind == Conv || m.kind == DepthwiseConv || m.kind == AvgPool || m.kind == MaxPool)
+    if (m.kind == OpKind::Conv || m.kind == OpKind::DepthwiseConv || m.kind == OpKind::AvgPool ||
+        m.kind == OpKind::MaxPool)
         label += window(m.window.kernelH, m.window.kernelW, m.window.strideH);
-    if (m.kind == TransposedConv) label += window(m.transposed.kernelH, m.transposed.kernelW, m.transposed.strideH);
+    if (m.kind == OpKind::TransposedConv)
+        label += window(m.transposed.kernelH, m.transposed.kernelW, m.transposed.strideH);
     label += " " + dims(net.shapes()[m.in0]);
     if (inputCount(m.kind) == 2) label += " & " + dims(net.shapes()[m.in1]);
     return label + " -> " + dims(net.shapes()[m.out]);

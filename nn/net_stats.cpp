@@ -6,14 +6,27 @@ namespace fx {
 
 uint64_t opMultiplyAdds(const Net& net, size_t index) {
     const OpDesc& m = net.ops()[index].op;
-    if (!hasWeights(m.kind)) return 0;
     const TensorShape& in = net.shapes()[m.in0];
     const TensorShape& out = net.shapes()[m.out];
-    if (m.kind == TransposedConv)
-        return uint64_t(in.h) * in.w * in.c * m.transposed.kernelH * m.transposed.kernelW * out.c;
-    const uint64_t taps = uint64_t(m.window.kernelH) * m.window.kernelW;
-    if (m.kind == Conv) return uint64_t(out.h) * out.w * out.c * taps * in.c;
-    return uint64_t(out.h) * out.w * out.c * taps;
+    switch (m.kind) {
+        case OpKind::Conv: return convMultiplyAdds(m.window, in, out);
+        case OpKind::DepthwiseConv: return depthwiseMultiplyAdds(m.window, in, out);
+        case OpKind::TransposedConv: return transposedMultiplyAdds(m.transposed, in, out);
+        case OpKind::HardSwish:
+        case OpKind::Relu:
+        case OpKind::Relu6:
+        case OpKind::Sigmoid:
+        case OpKind::Add:
+        case OpKind::Mul:
+        case OpKind::GlobalMean:
+        case OpKind::AvgPool:
+        case OpKind::MaxPool:
+        case OpKind::Resize:
+        case OpKind::Pad:
+        case OpKind::Reshape:
+        case OpKind::Concat: return 0;
+    }
+    return 0;  // a code no kind has
 }
 
 uint64_t convMultiplyAdds(const Net& net) {

@@ -8,7 +8,7 @@
 namespace fx {
 namespace {
 
-bool isBinary(int32_t kind) { return kind == Add || kind == Mul; }
+bool isBinary(OpKind kind) { return kind == OpKind::Add || kind == OpKind::Mul; }
 
 // Whether `op` can take the running value `value` (a tensor of `count`
 // elements) on inside `head`: it reads the value at the same index it writes,
@@ -17,8 +17,7 @@ bool isBinary(int32_t kind) { return kind == Add || kind == Mul; }
 bool canFuse(const Model& model, const OpDesc& op, int32_t value, size_t count, const OpDesc& head) {
     auto sized = [&](int32_t t) { return elementCount(model.shapes[t]) == count; };
     if (op.out == head.in0 || (isBinary(head.kind) && op.out == head.in1) || !sized(op.out)) return false;
-    FusedKind fused;
-    if (!fusedKindOf(op.kind, fused)) return false;
+    if (fusedForm(op.kind) == FusedKind::None) return false;
     if (inputCount(op.kind) == 1) return op.in0 == value;
     if (op.in0 == value) return sized(op.in1);
     return op.in1 == value && sized(op.in0);
@@ -40,23 +39,6 @@ std::vector<int> readCounts(const Model& model, const std::vector<OpDesc>& ops) 
 
 }  // namespace
 
-bool fusedKindOf(int32_t kind, FusedKind& fused) {
-    static const struct {
-        OpKind kind;
-        FusedKind fused;
-    } kFusing[] = {{Relu, FusedKind::Relu},
-                   {Relu6, FusedKind::Relu6},
-                   {HardSwish, FusedKind::HardSwish},
-                   {Add, FusedKind::Add},
-                   {Mul, FusedKind::Mul}};
-    for (const auto& k : kFusing)
-        if (k.kind == kind) {
-            fused = k.fused;
-            return true;
-        }
-    return false;
-}
-
 std::vector<NetStep> planSteps(const Model& model, const std::vector<OpDesc>& ops) {
     const std::vector<int> reads = readCounts(model, ops);
     std::vector<NetStep> steps;
@@ -64,7 +46,7 @@ std::vector<NetStep> planSteps(const Model& model, const std::vector<OpDesc>& op
     for (size_t i = 0; i < n;) {
         const OpDesc& head = ops[i];
         size_t count = 1;
-        if (head.kind == Conv || head.kind == DepthwiseConv || isBinary(head.kind)) {
+        if (head.kind == OpKind::Conv || head.kind == OpKind::DepthwiseConv || isBinary(head.kind)) {
             const size_t values = elementCount(model.shapes[head.out]);
             int32_t value = head.out;
             while (count <= kMaxFusedSteps && i + count < n && canFuse(model, ops[i + count], value, values, head))

@@ -22,9 +22,6 @@ struct NetStep {
     unsigned stored;
 };
 
-// The form an op of `kind` takes inside a step; false for kinds that never fuse.
-bool fusedKindOf(int32_t kind, FusedKind& fused);
-
 // Expects tables that passed the load checks.
 std::vector<NetStep> planSteps(const Model& model, const std::vector<OpDesc>& ops);
 

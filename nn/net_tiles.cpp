@@ -6,10 +6,10 @@
 namespace fx {
 namespace {
 
-typedef std::tuple<int32_t, int, int, int, int, bool> TileKey;
+typedef std::tuple<OpKind, int, int, int, int, bool> TileKey;
 
 struct TileCounts {
-    int32_t kind;
+    OpKind kind;
     std::map<TileKey, std::pair<size_t, size_t>> callsAndValues;
 };
 
@@ -28,18 +28,17 @@ std::vector<TileUse> netTiles(Net& net, KernelPath path) {
     TileCounts counts;
     for (const NetOp& op : net.ops()) {
         const OpDesc& m = op.op;
-        if (m.kind != Conv && m.kind != DepthwiseConv) continue;
+        if (m.kind != OpKind::Conv && m.kind != OpKind::DepthwiseConv) continue;
         const ConvArgs args = convArgs(m.window, op.weights.data(), op.bias.data(),
                                        TensorIn{net.tensors()[m.in0].data(), net.shapes()[m.in0]},
                                        TensorOut{net.tensors()[m.out].data(), net.shapes()[m.out]}, FusedSteps{});
         counts.kind = m.kind;
-        (m.kind == Conv ? kernels->convTiles : kernels->depthwiseTiles)(args, countTile, &counts);
+        (m.kind == OpKind::Conv ? kernels->convTiles : kernels->depthwiseTiles)(args, countTile, &counts);
     }
     std::vector<TileUse> uses;
     for (const auto& [key, tally] : counts.callsAndValues) {
         const auto [kind, lanes, vectors, pixels, step, tail] = key;
-        uses.push_back(
-            {static_cast<OpKind>(kind), TileShape{lanes, vectors, pixels, step, tail, 0}, tally.first, tally.second});
+        uses.push_back({kind, TileShape{lanes, vectors, pixels, step, tail, 0}, tally.first, tally.second});
     }
     return uses;
 }

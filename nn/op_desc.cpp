@@ -55,17 +55,16 @@ void encodeConcat(const OpDesc& d, ModelOp& r) { r.strideW = d.concat.alongChann
 
 OpDesc decodeOp(const ModelOp& r) {
     OpDesc d;
-    d.kind = static_cast<OpKind>(r.kind);
+    d.kind = opKind(r.kind);
     d.in0 = r.in0;
-    d.in1 = inputCount(r.kind) == 2 ? r.in1 : -1;
+    d.in1 = inputCount(d.kind) == 2 ? r.in1 : -1;
     d.out = r.out;
-    if (hasWeights(r.kind)) d.weightOffset = r.weightOffset, d.biasOffset = r.biasOffset;
-    switch (r.kind) {
-#define FX_DECODE(name, code, inputs, params, weights) \
-    case name: decode##params(r, d); break;
+    if (hasWeights(d.kind)) d.weightOffset = r.weightOffset, d.biasOffset = r.biasOffset;
+    switch (d.kind) {
+#define FX_DECODE(name, code, inputs, params, weights, fused) \
+    case OpKind::name: decode##params(r, d); break;
         FX_OP_KINDS(FX_DECODE)
 #undef FX_DECODE
-        default: break;
     }
     return d;
 }
@@ -80,17 +79,16 @@ std::vector<OpDesc> decodeOps(const Model& model) {
 
 ModelOp encodeOp(const OpDesc& d) {
     ModelOp r{};
-    r.kind = d.kind;
+    r.kind = opCode(d.kind);
     r.in0 = d.in0;
     r.in1 = d.in1;
     r.out = d.out;
     if (hasWeights(d.kind)) r.weightOffset = d.weightOffset, r.biasOffset = d.biasOffset;
     switch (d.kind) {
-#define FX_ENCODE(name, code, inputs, params, weights) \
-    case name: encode##params(d, r); break;
+#define FX_ENCODE(name, code, inputs, params, weights, fused) \
+    case OpKind::name: encode##params(d, r); break;
         FX_OP_KINDS(FX_ENCODE)
 #undef FX_ENCODE
-        default: break;
     }
     return r;
 }

@@ -16,8 +16,8 @@ constexpr size_t kNever = std::numeric_limits<size_t>::max();
 bool fillsOutput(const Model& model, const OpDesc& op) {
     const size_t out = elementCount(model.shapes[op.out]);
     const size_t a = elementCount(model.shapes[op.in0]);
-    if (op.kind == Reshape) return a >= out;
-    if (op.kind != Concat) return true;
+    if (op.kind == OpKind::Reshape) return a >= out;
+    if (op.kind != OpKind::Concat) return true;
     const size_t b = elementCount(model.shapes[op.in1]);
     if (!op.concat.alongChannels) return a + b == out;
     const size_t c0 = static_cast<size_t>(model.shapes[op.in0].c), c1 = static_cast<size_t>(model.shapes[op.in1].c);

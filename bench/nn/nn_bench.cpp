@@ -39,13 +39,14 @@ void runNetwork(benchmark::State& state, const fx::Model* model, fx::KernelPath 
 
 // One op on its own buffers, with weights in the net's order.
 struct ConvShape {
-    int kind, inH, inW, cin, outH, outW, cout, k, s;
+    fx::OpKind kind;
+    int inH, inW, cin, outH, outW, cout, k, s;
 };
 
 void runConv(benchmark::State& state, ConvShape c, fx::KernelPath path) {
     if (!choosePath(state, path)) return;
     const fx::WindowParams window{c.k, c.k, c.s, c.s, 0, fx::ActNone};
-    const bool depthwise = c.kind == fx::DepthwiseConv;
+    const bool depthwise = c.kind == fx::OpKind::DepthwiseConv;
     const std::vector<float> weights = pattern(size_t(c.k) * c.k * c.cout * (depthwise ? 1 : c.cin));
     const std::vector<float> bias = pattern(c.cout);
     const std::vector<float> in = pattern(size_t(c.inH) * c.inW * c.cin);
@@ -69,13 +70,13 @@ struct NamedConv {
 };
 
 const NamedConv kConvs[] = {
-    {"conv3x3s2_256x256x3_to_16", {fx::Conv, 256, 256, 3, 128, 128, 16, 3, 2}},
-    {"conv1x1_128x128x16_to_16", {fx::Conv, 128, 128, 16, 128, 128, 16, 1, 1}},
-    {"conv1x1_64x64x16_to_72", {fx::Conv, 64, 64, 16, 64, 64, 72, 1, 1}},
-    {"conv1x1_16x16x88_to_2", {fx::Conv, 16, 16, 88, 16, 16, 2, 1, 1}},
-    {"conv1x1_32x32x128_to_24", {fx::Conv, 32, 32, 128, 32, 32, 24, 1, 1}},
-    {"depthwise3x3_128x128x16", {fx::DepthwiseConv, 128, 128, 16, 128, 128, 16, 3, 1}},
-    {"depthwise5x5s2_32x32x72", {fx::DepthwiseConv, 32, 32, 72, 16, 16, 72, 5, 2}},
+    {"conv3x3s2_256x256x3_to_16", {fx::OpKind::Conv, 256, 256, 3, 128, 128, 16, 3, 2}},
+    {"conv1x1_128x128x16_to_16", {fx::OpKind::Conv, 128, 128, 16, 128, 128, 16, 1, 1}},
+    {"conv1x1_64x64x16_to_72", {fx::OpKind::Conv, 64, 64, 16, 64, 64, 72, 1, 1}},
+    {"conv1x1_16x16x88_to_2", {fx::OpKind::Conv, 16, 16, 88, 16, 16, 2, 1, 1}},
+    {"conv1x1_32x32x128_to_24", {fx::OpKind::Conv, 32, 32, 128, 32, 32, 24, 1, 1}},
+    {"depthwise3x3_128x128x16", {fx::OpKind::DepthwiseConv, 128, 128, 16, 128, 128, 16, 3, 1}},
+    {"depthwise5x5s2_32x32x72", {fx::OpKind::DepthwiseConv, 32, 32, 72, 16, 16, 72, 5, 2}},
 };
 
 int registerAll() {

@@ -7,9 +7,9 @@ namespace fx {
 // The activations are the Relu and Relu6 kinds applied in place.
 void applyActivation(int32_t act, float* data, size_t count) {
     if (act == ActRelu)
-        activeKernels().map(Relu, data, data, count);
+        activeKernels().map(OpKind::Relu, data, data, count);
     else if (act == ActRelu6)
-        activeKernels().map(Relu6, data, data, count);
+        activeKernels().map(OpKind::Relu6, data, data, count);
 }
 
 }  // namespace fx

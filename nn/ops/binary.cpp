@@ -7,7 +7,7 @@ namespace fx {
 
 // An input is either full size (read at i) or a per-channel vector (read at
 // i mod C); walking pixels then channels gives i mod C without a division.
-void binaryOp(int32_t kind, int32_t activation, TensorIn a, TensorIn b, TensorOut out, const FusedSteps& then) {
+void binaryOp(OpKind kind, int32_t activation, TensorIn a, TensorIn b, TensorOut out, const FusedSteps& then) {
     const size_t n = elementCount(out.shape);
     if (n == 0) return;
     const size_t c = static_cast<size_t>(out.shape.c);

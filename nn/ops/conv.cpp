@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "nn/ops/kernel_path.h"
 #include "nn/ops/kernel_table.h"
 #include "nn/ops/op_checks.h"
@@ -29,6 +31,34 @@ void convolve(const WindowParams& p, const float* weights, const float* bias, Te
 void depthwiseConvolve(const WindowParams& p, const float* weights, const float* bias, TensorIn in, TensorOut out,
                        const FusedSteps& then) {
     activeKernels().depthwiseConv(convArgs(p, weights, bias, in, out, then));
+}
+
+int64_t convWeightCount(const WindowParams& p, const TensorShape& in, const TensorShape& out) {
+    return int64_t(out.c) * p.kernelH * p.kernelW * in.c;
+}
+
+void keepConvWeights(const float* stored, const WindowParams& p, const TensorShape& in, const TensorShape& out,
+                     float* kept) {
+    const size_t taps = static_cast<size_t>(p.kernelH) * p.kernelW * in.c;
+    for (int o = 0; o < out.c; ++o)
+        for (size_t k = 0; k < taps; ++k) kept[k * out.c + o] = stored[o * taps + k];
+}
+
+uint64_t convMultiplyAdds(const WindowParams& p, const TensorShape& in, const TensorShape& out) {
+    return uint64_t(out.h) * out.w * out.c * p.kernelH * p.kernelW * in.c;
+}
+
+int64_t depthwiseWeightCount(const WindowParams& p, const TensorShape&, const TensorShape& out) {
+    return int64_t(p.kernelH) * p.kernelW * out.c;
+}
+
+void keepDepthwiseWeights(const float* stored, const WindowParams& p, const TensorShape& in, const TensorShape& out,
+                          float* kept) {
+    std::copy(stored, stored + depthwiseWeightCount(p, in, out), kept);
+}
+
+uint64_t depthwiseMultiplyAdds(const WindowParams& p, const TensorShape&, const TensorShape& out) {
+    return uint64_t(out.h) * out.w * out.c * p.kernelH * p.kernelW;
 }
 
 namespace {

@@ -137,12 +137,12 @@ void mapSigmoid(const float* in, float* out, size_t n) {
 
 // HardSwish, Relu, Relu6, Sigmoid; in may equal out.
 template <int W>
-void mapKind(int32_t kind, const float* in, float* out, size_t n) {
+void mapKind(OpKind kind, const float* in, float* out, size_t n) {
     switch (kind) {
-        case HardSwish: mapWith<W, HardSwishFn>(in, out, n); break;
-        case Relu: mapWith<W, ReluFn>(in, out, n); break;
-        case Relu6: mapWith<W, Relu6Fn>(in, out, n); break;
-        case Sigmoid: mapSigmoid<W>(in, out, n); break;
+        case OpKind::HardSwish: mapWith<W, HardSwishFn>(in, out, n); break;
+        case OpKind::Relu: mapWith<W, ReluFn>(in, out, n); break;
+        case OpKind::Relu6: mapWith<W, Relu6Fn>(in, out, n); break;
+        case OpKind::Sigmoid: mapSigmoid<W>(in, out, n); break;
         default: break;
     }
 }
@@ -222,6 +222,7 @@ ORBFX_INLINE void withFusedOp(const FusedStep& f, Body body) {
         case FusedKind::HardSwish: return body(FusedMap<HardSwishFn>{});
         case FusedKind::Add: return withCombine<false>(f, body);
         case FusedKind::Mul: return withCombine<true>(f, body);
+        case FusedKind::None: return;  // the plan fuses no such step
     }
 }
 
@@ -270,9 +271,9 @@ void combineWith(int32_t act, const float* a, bool fullA, const float* b, bool f
 
 // Add or Mul of `pixels` rows of c channels.
 template <int W>
-void combineKind(int32_t kind, int32_t act, const float* a, bool fullA, const float* b, bool fullB, float* out,
+void combineKind(OpKind kind, int32_t act, const float* a, bool fullA, const float* b, bool fullB, float* out,
                  size_t pixels, size_t c, const FusedSteps& then) {
-    if (kind == Mul)
+    if (kind == OpKind::Mul)
         combineWith<W, true>(act, a, fullA, b, fullB, out, pixels, c, then);
     else
         combineWith<W, false>(act, a, fullA, b, fullB, out, pixels, c, then);
@@ -312,8 +313,8 @@ void poolWith(const float* const* taps, int count, int c, float* acc) {
 }
 
 template <int W>
-void poolInto(int32_t kind, const float* const* taps, int count, int c, float* acc) {
-    if (kind == MaxPool)
+void poolInto(OpKind kind, const float* const* taps, int count, int c, float* acc) {
+    if (kind == OpKind::MaxPool)
         poolWith<W, true>(taps, count, c, acc);
     else
         poolWith<W, false>(taps, count, c, acc);

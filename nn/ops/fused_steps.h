@@ -3,14 +3,15 @@
 // is still in registers, instead of each op reading and writing whole tensors
 // in memory afterwards. Every value stored gets the bits the ops would give
 // one by one; a value that no other op reads is not stored at all. Only the
-// kinds below fuse (nn/net_steps.h decides at load), and one applier,
-// withFusedOp in nn/ops/elementwise_body.h, serves every kernel that fuses.
+// kinds whose fused column in nn/op_kinds.h names a form fuse (nn/net_steps.h
+// decides at load), and one applier, withFusedOp in nn/ops/elementwise_body.h,
+// serves every kernel that fuses.
 #pragma once
 #include <cstdint>
 
-namespace fx {
+#include "nn/op_kinds.h"
 
-enum class FusedKind : uint8_t { Relu, Relu6, HardSwish, Add, Mul };
+namespace fx {
 
 struct FusedStep {
     FusedKind kind;

@@ -35,16 +35,16 @@ struct KernelTable {
     void (*conv)(const ConvArgs&);
     void (*depthwiseConv)(const ConvArgs&);
     // HardSwish, Relu, Relu6 or Sigmoid of n values (in may equal out); other kinds do nothing.
-    void (*map)(int32_t kind, const float* in, float* out, size_t n);
+    void (*map)(OpKind kind, const float* in, float* out, size_t n);
     // act(a op b) for Add or Mul over `pixels` rows of c values, then the fused
     // steps; an input that is not full is one row.
-    void (*combine)(int32_t kind, int32_t act, const float* a, bool fullA, const float* b, bool fullB, float* out,
+    void (*combine)(OpKind kind, int32_t act, const float* a, bool fullA, const float* b, bool fullB, float* out,
                     size_t pixels, size_t c, const FusedSteps& then);
     // Per-channel sums over `pixels` rows of c values.
     void (*sumPixels)(const float* in, size_t pixels, int c, float* sum);
     // One pooled pixel: acc (c values) takes each of `count` window pixels in
     // turn, the larger value for MaxPool (a NaN is passed over), the sum for AvgPool.
-    void (*poolInto)(int32_t kind, const float* const* taps, int count, int c, float* acc);
+    void (*poolInto)(OpKind kind, const float* const* taps, int count, int c, float* acc);
     // `count` output pixels of c channels blended from two source rows.
     void (*bilinearRow)(const float* row0, const float* row1, float wy0, float wy1, const ResizeTap* taps, int count,
                         int c, float* out);

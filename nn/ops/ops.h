@@ -27,22 +27,41 @@ void convolve(const WindowParams& p, const float* weights, const float* bias, Te
 void depthwiseConvolve(const WindowParams& p, const float* weights, const float* bias, TensorIn in, TensorOut out,
                        const FusedSteps& then = FusedSteps{});
 
+// The weights of each weighted kind: how many binary16 values of the blob it
+// takes (then Cout biases), the order the kernel reads them in, given the
+// widened values in the blob's order, and the multiply-adds of one call.
+// Conv: stored [Cout][kh][kw][Cin], kept [kh][kw][Cin][Cout], so one input
+// value meets contiguous output channels.
+int64_t convWeightCount(const WindowParams& p, const TensorShape& in, const TensorShape& out);
+void keepConvWeights(const float* stored, const WindowParams& p, const TensorShape& in, const TensorShape& out,
+                     float* kept);
+uint64_t convMultiplyAdds(const WindowParams& p, const TensorShape& in, const TensorShape& out);
+// DepthwiseConv: [kh][kw][C], kept as stored.
+int64_t depthwiseWeightCount(const WindowParams& p, const TensorShape& in, const TensorShape& out);
+void keepDepthwiseWeights(const float* stored, const WindowParams& p, const TensorShape& in, const TensorShape& out,
+                          float* kept);
+uint64_t depthwiseMultiplyAdds(const WindowParams& p, const TensorShape& in, const TensorShape& out);
+
 // kind AvgPool or MaxPool.
-void pool(int32_t kind, const WindowParams& p, TensorIn in, TensorOut out);
+void pool(OpKind kind, const WindowParams& p, TensorIn in, TensorOut out);
 
 // Padding is implied by the shapes; `padding` and `activation` are not read.
 struct TransposedConvParams {
     int kernelH, kernelW, strideH, strideW;
 };
-// Weights [Cout][kh][kw][Cin]; Cout biases.
+// Weights [Cout][kh][kw][Cin], stored and kept so; Cout biases.
+int64_t transposedWeightCount(const TransposedConvParams& p, const TensorShape& in, const TensorShape& out);
+void keepTransposedWeights(const float* stored, const TransposedConvParams& p, const TensorShape& in,
+                           const TensorShape& out, float* kept);
+uint64_t transposedMultiplyAdds(const TransposedConvParams& p, const TensorShape& in, const TensorShape& out);
 void transposedConvolve(const TransposedConvParams& p, const float* weights, const float* bias, TensorIn in,
                         TensorOut out);
 
 // kind HardSwish, Relu, Relu6 or Sigmoid; any other leaves the output alone.
-void unaryOp(int32_t kind, TensorIn in, TensorOut out);
+void unaryOp(OpKind kind, TensorIn in, TensorOut out);
 
 // kind Add or Mul. An input whose count differs from the output's is a per-channel vector.
-void binaryOp(int32_t kind, int32_t activation, TensorIn a, TensorIn b, TensorOut out,
+void binaryOp(OpKind kind, int32_t activation, TensorIn a, TensorIn b, TensorOut out,
               const FusedSteps& then = FusedSteps{});
 
 void globalMean(TensorIn in, TensorOut out);

@@ -12,13 +12,13 @@ constexpr int kTapChunk = 32;
 
 // Each output pixel's window pixels are handed to the kernel in (ky, kx)
 // order, in chunks; the kernel walks the channels in vectors.
-void pool(int32_t kind, const WindowParams& p, TensorIn in, TensorOut out) {
+void pool(OpKind kind, const WindowParams& p, TensorIn in, TensorOut out) {
     const int inH = in.shape.h, inW = in.shape.w, c = in.shape.c;
     const int outH = out.shape.h, outW = out.shape.w;
     const int kh = p.kernelH, kw = p.kernelW, sH = p.strideH, sW = p.strideW;
     const int padTop = padBefore(p.padding, kh, sH, inH, outH);
     const int padLeft = padBefore(p.padding, kw, sW, inW, outW);
-    const bool isMax = kind == MaxPool;
+    const bool isMax = kind == OpKind::MaxPool;
     const KernelTable& kernels = activeKernels();
     const float* taps[kTapChunk];
     for (int oy = 0; oy < outH; ++oy) {

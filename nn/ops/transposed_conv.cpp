@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "nn/ops/kernel_path.h"
 #include "nn/ops/kernel_table.h"
 #include "nn/ops/op_checks.h"
@@ -113,6 +115,19 @@ void transposedConvolve(const TransposedConvParams& params, const float* w, cons
             }
         }
     }
+}
+
+int64_t transposedWeightCount(const TransposedConvParams& p, const TensorShape& in, const TensorShape& out) {
+    return int64_t(out.c) * p.kernelH * p.kernelW * in.c;
+}
+
+void keepTransposedWeights(const float* stored, const TransposedConvParams& p, const TensorShape& in,
+                           const TensorShape& out, float* kept) {
+    std::copy(stored, stored + transposedWeightCount(p, in, out), kept);
+}
+
+uint64_t transposedMultiplyAdds(const TransposedConvParams& p, const TensorShape& in, const TensorShape& out) {
+    return uint64_t(in.h) * in.w * in.c * p.kernelH * p.kernelW * out.c;
 }
 
 bool transposedConvFits(const TransposedConvParams& p) {

@@ -5,7 +5,7 @@
 
 namespace fx {
 
-void unaryOp(int32_t kind, TensorIn in, TensorOut out) {
+void unaryOp(OpKind kind, TensorIn in, TensorOut out) {
     activeKernels().map(kind, in.data, out.data, elementCount(out.shape));
 }
 

@@ -97,8 +97,8 @@ TEST(ModelConverter, FoldsHalfWeightsIntoTheConvRecord) {
     const fx::ModelOp& c = m.ops[0];
     const std::vector<int32_t> record = {c.kind,    c.in0,        c.in1,          c.out,        c.strideW, c.strideH,
                                          c.padding, c.activation, c.weightOffset, c.biasOffset, c.kernelH, c.kernelW};
-    EXPECT_EQ(record, (std::vector<int32_t>{fx::Conv, 0, -1, 1, 1, 1, 0, 0, 0, 6, 1, 1}));
-    EXPECT_TRUE(m.ops[1].kind == fx::Relu && m.ops[1].in0 == 1 && m.ops[1].out == 2);
+    EXPECT_EQ(record, (std::vector<int32_t>{fx::opCode(fx::OpKind::Conv), 0, -1, 1, 1, 1, 0, 0, 0, 6, 1, 1}));
+    EXPECT_TRUE(m.ops[1].kind == fx::opCode(fx::OpKind::Relu) && m.ops[1].in0 == 1 && m.ops[1].out == 2);
     std::vector<uint16_t> blob = kFilter;
     blob.insert(blob.end(), kBias.begin(), kBias.end());
     EXPECT_EQ(m.weights, blob);

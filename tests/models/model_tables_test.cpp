@@ -15,14 +15,16 @@ struct TableCase {
     const fx::Model* model;
     fx::TensorShape input;
     int32_t shapes, ops, weights, output, output2, outputCount;
-    std::map<int32_t, int> kinds;
+    std::map<fx::OpKind, int> kinds;
 };
 // Keeps the test listing readable: the case by its name, not its bytes.
 void PrintTo(const TableCase& c, std::ostream* os) { *os << c.name; }
 
-const std::map<int32_t, int> kSegmentationKinds = {
-    {fx::Conv, 43}, {fx::DepthwiseConv, 11}, {fx::HardSwish, 11},  {fx::Relu, 22},  {fx::Sigmoid, 11},
-    {fx::Add, 14},  {fx::Mul, 10},           {fx::GlobalMean, 10}, {fx::Resize, 3}, {fx::TransposedConv, 1}};
+const std::map<fx::OpKind, int> kSegmentationKinds = {{fx::OpKind::Conv, 43},      {fx::OpKind::DepthwiseConv, 11},
+                                                      {fx::OpKind::HardSwish, 11}, {fx::OpKind::Relu, 22},
+                                                      {fx::OpKind::Sigmoid, 11},   {fx::OpKind::Add, 14},
+                                                      {fx::OpKind::Mul, 10},       {fx::OpKind::GlobalMean, 10},
+                                                      {fx::OpKind::Resize, 3},     {fx::OpKind::TransposedConv, 1}};
 
 const TableCase kCases[] = {
     {"segmentation", &fx::kSegmentationModel, {1, 256, 256, 3}, 137, 136, 106401, 136, -1, 1, kSegmentationKinds},
@@ -45,14 +47,14 @@ const TableCase kCases[] = {
      90,
      89,
      2,
-     {{fx::Conv, 21},
-      {fx::DepthwiseConv, 16},
-      {fx::Relu, 17},
-      {fx::Add, 16},
-      {fx::MaxPool, 3},
-      {fx::Pad, 11},
-      {fx::Reshape, 4},
-      {fx::Concat, 2}}},
+     {{fx::OpKind::Conv, 21},
+      {fx::OpKind::DepthwiseConv, 16},
+      {fx::OpKind::Relu, 17},
+      {fx::OpKind::Add, 16},
+      {fx::OpKind::MaxPool, 3},
+      {fx::OpKind::Pad, 11},
+      {fx::OpKind::Reshape, 4},
+      {fx::OpKind::Concat, 2}}},
 };
 
 class ModelTable : public testing::TestWithParam<TableCase> {};
@@ -70,8 +72,8 @@ TEST_P(ModelTable, HasTheExpectedFigures) {
     const fx::TensorShape& in = m.shapes[0];
     EXPECT_TRUE(in.n == t.input.n && in.h == t.input.h && in.w == t.input.w && in.c == t.input.c);
 
-    std::map<int32_t, int> kinds;
-    for (int i = 0; i < m.opCount; ++i) ++kinds[m.ops[i].kind];
+    std::map<fx::OpKind, int> kinds;
+    for (int i = 0; i < m.opCount; ++i) ++kinds[fx::opKind(m.ops[i].kind)];
     EXPECT_EQ(kinds, t.kinds);
 }
 
@@ -86,10 +88,13 @@ TEST_P(ModelTable, NumbersTensorsAndTilesWeightsInOpOrder) {
         EXPECT_EQ(op.out, i + 1);
         EXPECT_TRUE(op.in0 >= 0 && op.in0 < op.out);
         EXPECT_TRUE(op.in1 < op.out);
-        EXPECT_EQ(op.in1 >= 0, op.kind == fx::Add || op.kind == fx::Mul || op.kind == fx::Concat);
-        if (op.kind != fx::Conv && op.kind != fx::DepthwiseConv && op.kind != fx::TransposedConv) continue;
+        EXPECT_EQ(op.in1 >= 0, fx::opKind(op.kind) == fx::OpKind::Add || fx::opKind(op.kind) == fx::OpKind::Mul ||
+                                   fx::opKind(op.kind) == fx::OpKind::Concat);
+        if (fx::opKind(op.kind) != fx::OpKind::Conv && fx::opKind(op.kind) != fx::OpKind::DepthwiseConv &&
+            fx::opKind(op.kind) != fx::OpKind::TransposedConv)
+            continue;
         const int32_t cout = m.shapes[op.out].c;
-        const int32_t cin = op.kind == fx::DepthwiseConv ? 1 : m.shapes[op.in0].c;
+        const int32_t cin = fx::opKind(op.kind) == fx::OpKind::DepthwiseConv ? 1 : m.shapes[op.in0].c;
         ASSERT_EQ(op.weightOffset, cursor);
         cursor += cout * op.kernelH * op.kernelW * cin;
         ASSERT_EQ(op.biasOffset, cursor);
@@ -111,7 +116,7 @@ TEST(SegmentationTables, DifferOnlyInGlobalMeanFields) {
         const fx::ModelOp& g = general.ops[i];
         const fx::ModelOp& l = landscape.ops[i];
         EXPECT_TRUE(g.kind == l.kind && g.in0 == l.in0 && g.in1 == l.in1 && g.out == l.out);
-        if (g.kind != fx::GlobalMean) {
+        if (fx::opKind(g.kind) != fx::OpKind::GlobalMean) {
             EXPECT_TRUE(g.strideW == l.strideW && g.strideH == l.strideH && g.padding == l.padding &&
                         g.weightOffset == l.weightOffset && g.biasOffset == l.biasOffset && g.kernelH == l.kernelH &&
                         g.kernelW == l.kernelW);
@@ -129,17 +134,17 @@ TEST(ModelTables, KeepTelltaleRows) {
     const int32_t padRow[12] = {pad.kind,         pad.in0,        pad.in1,     pad.out,
                                 pad.strideW,      pad.strideH,    pad.padding, pad.activation,
                                 pad.weightOffset, pad.biasOffset, pad.kernelH, pad.kernelW};
-    const int32_t expected[12] = {fx::Pad, 6, -1, 9, 0, 0, 0, 0, 0, 4, 0, 0};
+    const int32_t expected[12] = {fx::opCode(fx::OpKind::Pad), 6, -1, 9, 0, 0, 0, 0, 0, 4, 0, 0};
     EXPECT_TRUE(std::equal(padRow, padRow + 12, expected));
 
     const fx::ModelOp& head = fx::kSegmentationModel.ops[134];  // 128x128x16 -> 256x256x1
-    EXPECT_EQ(head.kind, fx::TransposedConv);
+    EXPECT_EQ(head.kind, fx::opCode(fx::OpKind::TransposedConv));
     EXPECT_TRUE(head.strideW == 2 && head.strideH == 2 && head.padding == 1 && head.kernelH == 2 && head.kernelW == 2);
-    EXPECT_EQ(fx::kSegmentationModel.ops[135].kind, fx::Sigmoid);
+    EXPECT_EQ(fx::kSegmentationModel.ops[135].kind, fx::opCode(fx::OpKind::Sigmoid));
 
     for (int i : {88, 89}) {  // anchors appended: 512 then 384
         const fx::ModelOp& c = fx::kFaceModel.ops[i];
-        EXPECT_TRUE(c.kind == fx::Concat && c.strideW == 1);
+        EXPECT_TRUE(fx::opKind(c.kind) == fx::OpKind::Concat && c.strideW == 1);
         EXPECT_EQ(fx::kFaceModel.shapes[c.in0].w, 512);
         EXPECT_EQ(fx::kFaceModel.shapes[c.in1].w, 384);
     }

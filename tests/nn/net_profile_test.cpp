@@ -13,8 +13,8 @@ namespace {
 // Relu again (alone: the unknown kind stands between).
 struct ProfiledModel {
     TensorShape shapes[5] = {{1, 4, 4, 2}, {1, 4, 4, 3}, {1, 4, 4, 3}, {1, 1, 1, 5}, {1, 4, 4, 3}};
-    ModelOp ops[4] = {windowOp(Conv, 0, 1, window(3, 1), 0, 54), oneInputOp(Relu, 1, 2), oneInputOp(17, 0, 3),
-                      oneInputOp(Relu, 2, 4)};
+    ModelOp ops[4] = {windowOp(OpKind::Conv, 0, 1, window(3, 1), 0, 54), oneInputOp(OpKind::Relu, 1, 2),
+                      oneInputOp(opKind(17), 0, 3), oneInputOp(OpKind::Relu, 2, 4)};
     uint16_t weights[57] = {};
     Model model{shapes, 5, ops, 4, weights, 57, 0, 4, -1, 1};
 };

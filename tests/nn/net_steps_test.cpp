@@ -64,19 +64,19 @@ struct StepModel {
                               shape(5, 6, 3), shape(1, 1, 3), shape(5, 6, 3), shape(5, 6, 3), shape(5, 6, 3),
                               shape(5, 6, 3), shape(5, 6, 3), shape(5, 6, 3), shape(5, 6, 3)};
     ModelOp ops[13] = {
-        windowOp(Conv, 0, 1, window(3, 1), 0, 54),
-        oneInputOp(Relu, 1, 2),
-        twoInputOp(Add, 2, 1, 3),
-        oneInputOp(Relu6, 3, 4),
-        windowOp(DepthwiseConv, 4, 5, window(3, 1), 57, 84),
-        twoInputOp(Mul, 5, 6, 7),
-        windowOp(Conv, 7, 8, window(1, 1), 87, 96),
-        oneInputOp(HardSwish, 8, 7),
-        windowOp(DepthwiseConv, 7, 9, window(3, 1), 99, 126),
-        twoInputOp(Add, 4, 9, 10, ActRelu),
-        twoInputOp(Mul, 4, 6, 11),
-        twoInputOp(Add, 11, 10, 12),
-        oneInputOp(Relu, 12, 13),
+        windowOp(OpKind::Conv, 0, 1, window(3, 1), 0, 54),
+        oneInputOp(OpKind::Relu, 1, 2),
+        twoInputOp(OpKind::Add, 2, 1, 3),
+        oneInputOp(OpKind::Relu6, 3, 4),
+        windowOp(OpKind::DepthwiseConv, 4, 5, window(3, 1), 57, 84),
+        twoInputOp(OpKind::Mul, 5, 6, 7),
+        windowOp(OpKind::Conv, 7, 8, window(1, 1), 87, 96),
+        oneInputOp(OpKind::HardSwish, 8, 7),
+        windowOp(OpKind::DepthwiseConv, 7, 9, window(3, 1), 99, 126),
+        twoInputOp(OpKind::Add, 4, 9, 10, ActRelu),
+        twoInputOp(OpKind::Mul, 4, 6, 11),
+        twoInputOp(OpKind::Add, 11, 10, 12),
+        oneInputOp(OpKind::Relu, 12, 13),
     };
     uint16_t weights[129];
     Model model{shapes, 14, ops, 13, weights, 129, 0, 13, -1, 1};

@@ -40,9 +40,9 @@ uint16_t halfOf(int k) {
 struct SmallModel {
     TensorShape shapes[4] = {{1, 4, 4, 2}, {1, 4, 4, 3}, {1, 4, 4, 3}, {1, 1, 1, 5}};
     ModelOp ops[3] = {
-        windowOp(Conv, 0, 1, window(3, 1), 0, 54),
-        oneInputOp(17, 0, 3),
-        oneInputOp(Relu, 1, 2),
+        windowOp(OpKind::Conv, 0, 1, window(3, 1), 0, 54),
+        oneInputOp(opKind(17), 0, 3),
+        oneInputOp(OpKind::Relu, 1, 2),
     };
     uint16_t weights[57];
     Model model{shapes, 4, ops, 3, weights, 57, 0, 2, -1, 1};
@@ -124,11 +124,19 @@ TEST(NetLoad, RejectsInconsistentOperatorShapes) {
         ModelOp op;
     };
     const Case cases[] = {
-        {"depthwise channels", {1, 4, 4, 3}, {}, {1, 4, 4, 4}, windowOp(DepthwiseConv, 0, 2, window(1, 1), 0, -1)},
-        {"add vector shorter than channels", {1, 4, 4, 3}, {1, 1, 1, 2}, {1, 4, 4, 3}, twoInputOp(Add, 0, 1, 2)},
-        {"add second input missing", {1, 4, 4, 3}, {1, 4, 4, 3}, {1, 4, 4, 3}, twoInputOp(Add, 0, -1, 2)},
-        {"global mean output", {1, 4, 4, 3}, {}, {1, 1, 1, 4}, oneInputOp(GlobalMean, 0, 2)},
-        {"pool output size", {1, 4, 4, 3}, {}, {1, 3, 2, 3}, windowOp(MaxPool, 0, 2, window(2, 2))},
+        {"depthwise channels",
+         {1, 4, 4, 3},
+         {},
+         {1, 4, 4, 4},
+         windowOp(OpKind::DepthwiseConv, 0, 2, window(1, 1), 0, -1)},
+        {"add vector shorter than channels",
+         {1, 4, 4, 3},
+         {1, 1, 1, 2},
+         {1, 4, 4, 3},
+         twoInputOp(OpKind::Add, 0, 1, 2)},
+        {"add second input missing", {1, 4, 4, 3}, {1, 4, 4, 3}, {1, 4, 4, 3}, twoInputOp(OpKind::Add, 0, -1, 2)},
+        {"global mean output", {1, 4, 4, 3}, {}, {1, 1, 1, 4}, oneInputOp(OpKind::GlobalMean, 0, 2)},
+        {"pool output size", {1, 4, 4, 3}, {}, {1, 3, 2, 3}, windowOp(OpKind::MaxPool, 0, 2, window(2, 2))},
         {"pad past the output", {1, 4, 4, 3}, {}, {1, 5, 5, 3}, padOp(0, 2, PadParams{1, 2, 0})},
         {"pad channels past the output", {1, 4, 4, 3}, {}, {1, 4, 4, 4}, padOp(0, 2, PadParams{0, 0, 2})},
         {"concat too long", {1, 1, 4, 1}, {1, 1, 3, 1}, {1, 1, 6, 1}, concatOp(0, 1, 2, 1)},
@@ -255,11 +263,12 @@ TEST(EmbeddedModels, ArenaKeepsEveryValueUntilItsLastRead) {
             const NetStep& step = net.steps()[s];
             const OpDesc& head = net.ops()[step.first].op;
             std::vector<int32_t> reads = {head.in0};
-            if (head.kind == Add || head.kind == Mul || head.kind == Concat) reads.push_back(head.in1);
+            if (head.kind == OpKind::Add || head.kind == OpKind::Mul || head.kind == OpKind::Concat)
+                reads.push_back(head.in1);
             int32_t value = head.out;
             for (size_t k = 1; k < step.count; ++k) {
                 const OpDesc& m = net.ops()[step.first + k].op;
-                if (m.kind == Add || m.kind == Mul) reads.push_back(m.in0 == value ? m.in1 : m.in0);
+                if (m.kind == OpKind::Add || m.kind == OpKind::Mul) reads.push_back(m.in0 == value ? m.in1 : m.in0);
                 value = m.out;
             }
             for (int32_t t : reads) ASSERT_TRUE(intact(t)) << "before step " << s << " tensor " << t;

@@ -16,7 +16,8 @@ TEST(NetTiles, CallsCoverEveryConvolutionOutputOnceOnEveryPath) {
         ASSERT_TRUE(net.load(*model));
         size_t outputs = 0;
         for (const NetOp& op : net.ops())
-            if (op.op.kind == Conv || op.op.kind == DepthwiseConv) outputs += elementCount(net.shapes()[op.op.out]);
+            if (op.op.kind == OpKind::Conv || op.op.kind == OpKind::DepthwiseConv)
+                outputs += elementCount(net.shapes()[op.op.out]);
         for (KernelPath path : availablePaths()) {
             const int lanes = path == KernelPath::Avx512 ? 16 : path == KernelPath::Avx2 ? 8 : 4;
             size_t values = 0;

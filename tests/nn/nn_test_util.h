@@ -3,12 +3,20 @@
 #pragma once
 #include <cstdint>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "nn/ops/kernel_path.h"
 #include "nn/model.h"
 #include "nn/tensor.h"
+
+namespace fx {
+
+// Failure messages name a kind.
+inline void PrintTo(OpKind kind, std::ostream* os) { *os << kindName(kind); }
+
+}  // namespace fx
 
 namespace fx::test {
 

@@ -20,9 +20,9 @@ inline WindowParams window(int kernel, int stride, int32_t padding = kSame, int3
     return window(kernel, kernel, stride, stride, padding, activation);
 }
 
-inline ModelOp record(int32_t kind, int32_t in0, int32_t in1, int32_t out) {
+inline ModelOp record(OpKind kind, int32_t in0, int32_t in1, int32_t out) {
     ModelOp m{};
-    m.kind = kind;
+    m.kind = opCode(kind);
     m.in0 = in0;
     m.in1 = in1;
     m.out = out;
@@ -30,17 +30,17 @@ inline ModelOp record(int32_t kind, int32_t in0, int32_t in1, int32_t out) {
 }
 
 // Unary kinds, GlobalMean, Reshape and unknown kinds.
-inline ModelOp oneInputOp(int32_t kind, int32_t in, int32_t out) { return record(kind, in, -1, out); }
+inline ModelOp oneInputOp(OpKind kind, int32_t in, int32_t out) { return record(kind, in, -1, out); }
 
 // Add, Mul.
-inline ModelOp twoInputOp(int32_t kind, int32_t in0, int32_t in1, int32_t out, int32_t activation = ActNone) {
+inline ModelOp twoInputOp(OpKind kind, int32_t in0, int32_t in1, int32_t out, int32_t activation = ActNone) {
     ModelOp m = record(kind, in0, in1, out);
     m.activation = activation;
     return m;
 }
 
 // AvgPool, MaxPool; with weights for Conv and DepthwiseConv.
-inline ModelOp windowOp(int32_t kind, int32_t in, int32_t out, const WindowParams& w, int32_t weightOffset = 0,
+inline ModelOp windowOp(OpKind kind, int32_t in, int32_t out, const WindowParams& w, int32_t weightOffset = 0,
                         int32_t biasOffset = 0) {
     ModelOp m = record(kind, in, -1, out);
     m.kernelH = w.kernelH;
@@ -55,7 +55,7 @@ inline ModelOp windowOp(int32_t kind, int32_t in, int32_t out, const WindowParam
 }
 
 inline ModelOp resizeOp(int32_t in, int32_t out, const ResizeParams& p) {
-    ModelOp m = record(Resize, in, -1, out);
+    ModelOp m = record(OpKind::Resize, in, -1, out);
     m.padding = p.nearest ? 1 : 0;
     m.strideW = p.alignCorners ? 1 : 0;
     m.strideH = p.halfPixelCenters ? 1 : 0;
@@ -63,7 +63,7 @@ inline ModelOp resizeOp(int32_t in, int32_t out, const ResizeParams& p) {
 }
 
 inline ModelOp padOp(int32_t in, int32_t out, const PadParams& p) {
-    ModelOp m = record(Pad, in, -1, out);
+    ModelOp m = record(OpKind::Pad, in, -1, out);
     m.strideW = p.top;
     m.padding = p.left;
     m.weightOffset = p.channelsBefore;
@@ -72,7 +72,7 @@ inline ModelOp padOp(int32_t in, int32_t out, const PadParams& p) {
 
 // Axis code 3 joins along channels; the face model uses 1 (one whole input after the other).
 inline ModelOp concatOp(int32_t in0, int32_t in1, int32_t out, int32_t axis) {
-    ModelOp m = record(Concat, in0, in1, out);
+    ModelOp m = record(OpKind::Concat, in0, in1, out);
     m.strideW = axis;
     return m;
 }

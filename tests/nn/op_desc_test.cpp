@@ -19,7 +19,7 @@ TEST(OpDesc, EveryEmbeddedRecordSurvivesDecodingAndEncoding) {
             if (changed++ == 0) first = i;
         }
         EXPECT_EQ(changed, 0) << "of " << model->opCount << " records, first op " << first << " (kind "
-                              << (first >= 0 ? kindName(model->ops[first].kind) : "") << ")";
+                              << (first >= 0 ? kindName(opKind(model->ops[first].kind)) : "") << ")";
     }
 }
 

@@ -27,7 +27,7 @@ void onEveryPath(Check check) {
 // 4-lane vectors, the halves below them and single elements.
 constexpr int kTailChannels[] = {31, 16, 12, 7, 2};
 
-std::vector<float> runUnary(int kind, const std::vector<float>& in) {
+std::vector<float> runUnary(OpKind kind, const std::vector<float>& in) {
     std::vector<float> out(in.size());
     const int n = static_cast<int>(in.size());
     unaryOp(kind, TensorIn{in.data(), shape(1, n, 1)}, TensorOut{out.data(), shape(1, n, 1)});
@@ -37,22 +37,22 @@ std::vector<float> runUnary(int kind, const std::vector<float>& in) {
 TEST(Unary, EdgeValues) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
-        int kind;
+        OpKind kind;
         float in, out;
     };
     const Case cases[] = {
-        {HardSwish, -3.0f, -0.0f}, {HardSwish, 3.0f, 3.0f},   {HardSwish, 1.0f, 0.6666667f},
-        {HardSwish, -5.0f, -0.0f}, {HardSwish, 10.0f, 10.0f}, {Relu, -0.0f, 0.0f},
-        {Relu, nan, 0.0f},         {Relu, 2.5f, 2.5f},        {Relu6, -0.0f, -0.0f},
-        {Relu6, 7.5f, 6.0f},       {Relu6, -0.1f, 0.0f},      {Relu6, nan, nan},
-        {Sigmoid, -200.0f, 0.0f},  {Sigmoid, 200.0f, 1.0f},   {Sigmoid, 0.0f, 0.5f},
+        {OpKind::HardSwish, -3.0f, -0.0f}, {OpKind::HardSwish, 3.0f, 3.0f},   {OpKind::HardSwish, 1.0f, 0.6666667f},
+        {OpKind::HardSwish, -5.0f, -0.0f}, {OpKind::HardSwish, 10.0f, 10.0f}, {OpKind::Relu, -0.0f, 0.0f},
+        {OpKind::Relu, nan, 0.0f},         {OpKind::Relu, 2.5f, 2.5f},        {OpKind::Relu6, -0.0f, -0.0f},
+        {OpKind::Relu6, 7.5f, 6.0f},       {OpKind::Relu6, -0.1f, 0.0f},      {OpKind::Relu6, nan, nan},
+        {OpKind::Sigmoid, -200.0f, 0.0f},  {OpKind::Sigmoid, 200.0f, 1.0f},   {OpKind::Sigmoid, 0.0f, 0.5f},
     };
     onEveryPath([&] {
         for (const Case& c : cases) {
             // 95 copies: the value passes through a block of four 16-lane
             // vectors, every vector width and the single tail.
             const std::vector<float> out = runUnary(c.kind, std::vector<float>(95, c.in));
-            for (float v : out) EXPECT_EQ(bits(v), bits(c.out)) << "kind " << c.kind << " x " << c.in;
+            for (float v : out) EXPECT_EQ(bits(v), bits(c.out)) << kindName(c.kind) << " x " << c.in;
         }
     });
 }
@@ -61,7 +61,7 @@ TEST(Unary, VectorLanesAndTailsComputeTheScalarFormula) {
     std::vector<float> in = randomValues(103, 9);
     for (float& x : in) x *= 8.0f;
     onEveryPath([&] {
-        const std::vector<float> hs = runUnary(HardSwish, in), sg = runUnary(Sigmoid, in);
+        const std::vector<float> hs = runUnary(OpKind::HardSwish, in), sg = runUnary(OpKind::Sigmoid, in);
         for (size_t i = 0; i < in.size(); ++i) {
             const float x = in[i];
             const float t = std::min(std::max(x + 3.0f, 0.0f), 6.0f);
@@ -76,15 +76,15 @@ TEST(Binary, BroadcastsPerChannelVectors) {
     const std::vector<float> map = randomValues(64 * 64 * 16, 1), gate = randomValues(16, 2),
                              other = randomValues(64 * 64 * 16, 3);
     std::vector<float> out(map.size());
-    binaryOp(Mul, ActNone, TensorIn{map.data(), shape(64, 64, 16)}, TensorIn{gate.data(), shape(1, 1, 16)},
+    binaryOp(OpKind::Mul, ActNone, TensorIn{map.data(), shape(64, 64, 16)}, TensorIn{gate.data(), shape(1, 1, 16)},
              TensorOut{out.data(), shape(64, 64, 16)});
     for (size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], map[i] * gate[i % 16]);
-    binaryOp(Mul, ActNone, TensorIn{gate.data(), shape(1, 1, 16)}, TensorIn{map.data(), shape(64, 64, 16)},
+    binaryOp(OpKind::Mul, ActNone, TensorIn{gate.data(), shape(1, 1, 16)}, TensorIn{map.data(), shape(64, 64, 16)},
              TensorOut{out.data(), shape(64, 64, 16)});
     for (size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], gate[i % 16] * map[i]);
     std::vector<float> big(map.size());
     for (size_t i = 0; i < big.size(); ++i) big[i] = map[i] * 8.0f;
-    binaryOp(Add, ActRelu6, TensorIn{big.data(), shape(64, 64, 16)}, TensorIn{other.data(), shape(64, 64, 16)},
+    binaryOp(OpKind::Add, ActRelu6, TensorIn{big.data(), shape(64, 64, 16)}, TensorIn{other.data(), shape(64, 64, 16)},
              TensorOut{out.data(), shape(64, 64, 16)});
     for (size_t i = 0; i < out.size(); ++i) {
         const float s = big[i] + other[i];
@@ -102,7 +102,7 @@ TEST(Binary, EveryBroadcastActivationAndTailOnEveryPath) {
             std::vector<float> full0 = randomValues(n, c), full1 = randomValues(n, c + 1);
             for (float& x : full0) x *= 8.0f;
             const std::vector<float> perChannel = randomValues(c, c + 2);
-            for (int kind : {Add, Mul})
+            for (OpKind kind : {OpKind::Add, OpKind::Mul})
                 for (int act : {ActNone, ActRelu, ActRelu6})
                     for (int broadcast = 0; broadcast < 3; ++broadcast) {  // none, left, right
                         const std::vector<float>& a = broadcast == 1 ? perChannel : full0;
@@ -113,13 +113,13 @@ TEST(Binary, EveryBroadcastActivationAndTailOnEveryPath) {
                                  TensorOut{out.data(), shape(1, pixels, c)});
                         for (size_t i = 0; i < n; ++i) {
                             const float x = a[a.size() == n ? i : i % c], y = b[b.size() == n ? i : i % c];
-                            const float v = kind == Add ? x + y : x * y;
+                            const float v = kind == OpKind::Add ? x + y : x * y;
                             expected[i] = act == ActRelu    ? (v > 0 ? v : 0.0f)
                                           : act == ActRelu6 ? (v < 0 ? 0.0f : (v > 6 ? 6.0f : v))
                                                             : v;
                         }
                         ASSERT_TRUE(sameBits(out, expected))
-                            << "kind " << kind << " act " << act << " broadcast " << broadcast << " C " << c << ": "
+                            << kindName(kind) << " act " << act << " broadcast " << broadcast << " C " << c << ": "
                             << bitDifference(out, expected);
                     }
         }
@@ -142,23 +142,24 @@ TEST(GlobalMean, SumsPixelsInOrderThenDividesOnEveryPath) {
 }
 
 // The plain loop: each window in (ky, kx) order, positions outside skipped.
-std::vector<float> poolReference(int32_t kind, const std::vector<float>& in, int inHW, int c, int k, int s, int outHW,
+std::vector<float> poolReference(OpKind kind, const std::vector<float>& in, int inHW, int c, int k, int s, int outHW,
                                  int pad) {
     std::vector<float> out(size_t(outHW) * outHW * c);
     for (int oy = 0; oy < outHW; ++oy)
         for (int ox = 0; ox < outHW; ++ox)
             for (int ch = 0; ch < c; ++ch) {
-                float acc = kind == MaxPool ? -1e30f : 0.0f;
+                float acc = kind == OpKind::MaxPool ? -1e30f : 0.0f;
                 int visited = 0;
                 for (int ky = 0; ky < k; ++ky)
                     for (int kx = 0; kx < k; ++kx) {
                         const int iy = oy * s - pad + ky, ix = ox * s - pad + kx;
                         if (iy < 0 || iy >= inHW || ix < 0 || ix >= inHW) continue;
                         const float v = in[(size_t(iy) * inHW + ix) * c + ch];
-                        acc = kind == MaxPool ? (v > acc ? v : acc) : acc + v;
+                        acc = kind == OpKind::MaxPool ? (v > acc ? v : acc) : acc + v;
                         ++visited;
                     }
-                out[(size_t(oy) * outHW + ox) * c + ch] = kind == MaxPool ? acc : acc / float(visited ? visited : 1);
+                out[(size_t(oy) * outHW + ox) * c + ch] =
+                    kind == OpKind::MaxPool ? acc : acc / float(visited ? visited : 1);
             }
     return out;
 }
@@ -171,7 +172,7 @@ TEST(Pool, EveryWindowMatchesThePlainLoopOnEveryPath) {
         for (int c : kTailChannels) {
             std::vector<float> in = randomValues(12 * 12 * c, c);
             for (size_t i = 0; i < in.size(); i += 7) in[i] = nan;
-            for (int32_t kind : {MaxPool, AvgPool})
+            for (OpKind kind : {OpKind::MaxPool, OpKind::AvgPool})
                 for (const auto& [k, s, outHW, pad] :
                      {std::array<int, 4>{2, 2, 6, 0}, std::array<int, 4>{7, 1, 12, 3}}) {
                     std::vector<float> out(size_t(outHW) * outHW * c);
@@ -179,7 +180,7 @@ TEST(Pool, EveryWindowMatchesThePlainLoopOnEveryPath) {
                          TensorOut{out.data(), shape(outHW, outHW, c)});
                     const std::vector<float> want = poolReference(kind, in, 12, c, k, s, outHW, pad);
                     EXPECT_TRUE(sameBits(out, want))
-                        << "kind " << kind << " " << k << "x" << k << " C " << c << ": " << bitDifference(out, want);
+                        << kindName(kind) << " " << k << "x" << k << " C " << c << ": " << bitDifference(out, want);
                 }
         }
     });
@@ -189,16 +190,16 @@ TEST(Pool, MaxIgnoresNanAndAverageCountsOnlyInsidePositions) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const std::vector<float> in = {nan, 2.0f, 3.0f, 4.0f};  // 2x2, one channel
     std::vector<float> out(4);
-    pool(MaxPool, window(2, 1), TensorIn{in.data(), shape(2, 2, 1)}, TensorOut{out.data(), shape(2, 2, 1)});
+    pool(OpKind::MaxPool, window(2, 1), TensorIn{in.data(), shape(2, 2, 1)}, TensorOut{out.data(), shape(2, 2, 1)});
     EXPECT_EQ(out, (std::vector<float>{4.0f, 4.0f, 4.0f, 4.0f}));
     // 3x3 SAME average on a 2x2 input: every window sees the whole input (4 positions).
     const std::vector<float> in2 = {1.0f, 2.0f, 3.0f, 4.0f};
-    pool(AvgPool, window(3, 1), TensorIn{in2.data(), shape(2, 2, 1)}, TensorOut{out.data(), shape(2, 2, 1)});
+    pool(OpKind::AvgPool, window(3, 1), TensorIn{in2.data(), shape(2, 2, 1)}, TensorOut{out.data(), shape(2, 2, 1)});
     EXPECT_EQ(out, (std::vector<float>{2.5f, 2.5f, 2.5f, 2.5f}));
     // 2x2 SAME average on 3x3: the last row and column windows hold fewer positions.
     const std::vector<float> in3 = {1, 2, 3, 4, 5, 6, 7, 8, 9};
     std::vector<float> out3(4);
-    pool(AvgPool, window(2, 2), TensorIn{in3.data(), shape(3, 3, 1)}, TensorOut{out3.data(), shape(2, 2, 1)});
+    pool(OpKind::AvgPool, window(2, 2), TensorIn{in3.data(), shape(3, 3, 1)}, TensorOut{out3.data(), shape(2, 2, 1)});
     EXPECT_EQ(out3, (std::vector<float>{3.0f, 4.5f, 7.5f, 9.0f}));
 }
 

@@ -3,7 +3,9 @@
 #include <map>
 #include <string>
 
+#include "nn/model_check.h"
 #include "nn/op_desc.h"
+#include "nn/ops/op_checks.h"
 
 namespace fx {
 namespace {
@@ -24,11 +26,6 @@ std::string describe(const TensorShape& s) {
 
 int32_t littleEndianInt32(const uint8_t* p) {
     return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
-
-// SAME gives ceil(in / stride); VALID gives floor((in - kernel) / stride) + 1.
-int32_t paddedSize(int32_t in, int32_t kernel, int32_t stride, bool same) {
-    return same ? (in + stride - 1) / stride : (in - kernel) / stride + 1;
 }
 
 class Converter {
@@ -164,13 +161,14 @@ private:
             fail("unexpected number of inputs or outputs");
     }
 
-    void checkSize(const TensorShape& in, const TensorShape& out, int32_t kh, int32_t kw, int32_t sh, int32_t sw,
-                   bool same) const {
-        if (kh <= 0 || kw <= 0 || sh <= 0 || sw <= 0) fail("kernel and stride must be positive");
-        if (out.h != paddedSize(in.h, kh, sh, same) || out.w != paddedSize(in.w, kw, sw, same))
+    // The output size of a window, as the engine's check computes it.
+    void checkSize(const TensorShape& in, const TensorShape& out, const WindowParams& w) const {
+        if (w.kernelH <= 0 || w.kernelW <= 0 || w.strideH <= 0 || w.strideW <= 0)
+            fail("kernel and stride must be positive");
+        if (!windowFits(w, in, out))
             fail("output " + describe(out) + " does not follow from input " + describe(in) + " with kernel " +
-                 std::to_string(kh) + "x" + std::to_string(kw) + ", stride " + std::to_string(sh) + "x" +
-                 std::to_string(sw) + (same ? " SAME" : " VALID"));
+                 std::to_string(w.kernelH) + "x" + std::to_string(w.kernelW) + ", stride " + std::to_string(w.strideH) +
+                 "x" + std::to_string(w.strideW) + (w.padding == 0 ? " SAME" : " VALID"));
     }
 
     // Padding byte: 0 SAME, 1 VALID, as in the engine's records.
@@ -191,20 +189,25 @@ private:
         return d;
     }
 
-    void emit(const OpDesc& d) { out_.ops.push_back(encodeOp(d)); }
+    // Every record passes the check the engine makes at load.
+    void emit(const OpDesc& d) {
+        if (!opFits(d, shapeOf(d.in0), shapeOf(inputCount(d.kind) == 2 ? d.in1 : d.in0), shapeOf(d.out)))
+            fail("the engine's check of " + std::string(kindName(d.kind)) + " refuses the record");
+        out_.ops.push_back(encodeOp(d));
+    }
 
     void convertOp(const TfOperator& op) {
         // -1 marks a left-out input; only a convolution's bias (slot 2) may be left out.
         for (size_t i = 0; i < op.inputs.size(); ++i)
             if (op.inputs[i] < 0 && i != 2) fail("input " + std::to_string(i) + " is missing");
         switch (op.builtin) {
-            case TfConv2d: return convolution(op, Conv);
-            case TfDepthwiseConv2d: return convolution(op, DepthwiseConv);
-            case TfHardSwish: return unary(op, HardSwish);
-            case TfRelu: return unary(op, Relu);
-            case TfLogistic: return unary(op, Sigmoid);
-            case TfAdd: return binary(op, Add);
-            case TfMul: return binary(op, Mul);
+            case TfConv2d: return convolution(op, OpKind::Conv);
+            case TfDepthwiseConv2d: return convolution(op, OpKind::DepthwiseConv);
+            case TfHardSwish: return unary(op, OpKind::HardSwish);
+            case TfRelu: return unary(op, OpKind::Relu);
+            case TfLogistic: return unary(op, OpKind::Sigmoid);
+            case TfAdd: return binary(op, OpKind::Add);
+            case TfMul: return binary(op, OpKind::Mul);
             case TfAveragePool2d: return averagePool(op);
             case TfMean: return mean(op);
             case TfMaxPool2d: return maxPool(op);
@@ -226,7 +229,7 @@ private:
     // Conv filters are [Cout, kh, kw, Cin], depthwise ones [1, kh, kw, C];
     // depthwise options hold the depth multiplier before the activation.
     void convolution(const TfOperator& op, OpKind kind) {
-        const bool depthwise = kind == DepthwiseConv;
+        const bool depthwise = kind == OpKind::DepthwiseConv;
         requireInputs(op, 2, 3);
         const int32_t in = fxTensor(op.inputs[0]);
         const std::vector<int32_t>& w = tf_.tensors[size_t(op.inputs[1])].shape;
@@ -245,8 +248,8 @@ private:
         if (si.c != cin || so.c != cout)
             fail(depthwise ? "depth multiplier other than 1 is not supported"
                            : "filter channels do not match the tensors");
-        checkSize(si, so, kh, kw, sh, sw, pad == 0);
         d.window = {kh, kw, sh, sw, pad, act};
+        checkSize(si, so, d.window);
         d.weightOffset = wOff, d.biasOffset = bOff;
         emit(d);
     }
@@ -264,7 +267,7 @@ private:
         const int32_t sw = littleEndianInt32(&o[4]), sh = littleEndianInt32(&o[8]);
         const int32_t wOff = appendWeights(op.inputs[1], w);
         const int32_t bOff = appendBias(op, 2, cout);
-        OpDesc d = newOp(TransposedConv, in, -1, op.outputs[0]);
+        OpDesc d = newOp(OpKind::TransposedConv, in, -1, op.outputs[0]);
         const TensorShape& si = shapeOf(in);
         const TensorShape& so = shapeOf(d.out);
         if (si.c != cin || so.c != cout) fail("filter channels do not match the tensors");
@@ -303,7 +306,7 @@ private:
         const int32_t pad = padding(op), sw = option(op, 1, 4), sh = option(op, 2, 4);
         const int32_t kw = option(op, 3, 4), kh = option(op, 4, 4);
         if (option(op, 5, 1) != 0) fail("fused activation on a global mean");
-        OpDesc d = newOp(GlobalMean, fxTensor(op.inputs[0]), -1, op.outputs[0]);
+        OpDesc d = newOp(OpKind::GlobalMean, fxTensor(op.inputs[0]), -1, op.outputs[0]);
         const TensorShape& si = shapeOf(d.in0);
         const TensorShape& so = shapeOf(d.out);
         if (pad != 1 || kh != si.h || kw != si.w || sh != si.h || sw != si.w)
@@ -318,7 +321,7 @@ private:
         if (int32Constant(op.inputs[1]) != std::vector<int32_t>{1, 2})
             fail("only a mean over axes [1, 2] is supported");
         if (option(op, 0, 1) != 1) fail("only keep_dims true is supported");
-        const OpDesc d = newOp(GlobalMean, fxTensor(op.inputs[0]), -1, op.outputs[0]);
+        const OpDesc d = newOp(OpKind::GlobalMean, fxTensor(op.inputs[0]), -1, op.outputs[0]);
         const TensorShape& si = shapeOf(d.in0);
         const TensorShape& so = shapeOf(d.out);
         if (so.h != 1 || so.w != 1 || so.c != si.c) fail("global mean output is not 1x1xC");
@@ -330,12 +333,12 @@ private:
         const int32_t pad = padding(op), sw = option(op, 1, 4), sh = option(op, 2, 4);
         const int32_t kw = option(op, 3, 4), kh = option(op, 4, 4);
         const int32_t act = activation(option(op, 5, 1));
-        OpDesc d = newOp(MaxPool, fxTensor(op.inputs[0]), -1, op.outputs[0]);
+        OpDesc d = newOp(OpKind::MaxPool, fxTensor(op.inputs[0]), -1, op.outputs[0]);
         const TensorShape& si = shapeOf(d.in0);
         const TensorShape& so = shapeOf(d.out);
         if (so.c != si.c) fail("pooling changes the channel count");
-        checkSize(si, so, kh, kw, sh, sw, pad == 0);
         d.window = {kh, kw, sh, sw, pad, act};
+        checkSize(si, so, d.window);
         emit(d);
     }
 
@@ -343,7 +346,7 @@ private:
         requireInputs(op, 2, 2);
         const std::vector<int32_t> size = int32Constant(op.inputs[1]);
         const int32_t align = option(op, 2, 1), halfPixel = option(op, 3, 1);
-        OpDesc d = newOp(Resize, fxTensor(op.inputs[0]), -1, op.outputs[0]);
+        OpDesc d = newOp(OpKind::Resize, fxTensor(op.inputs[0]), -1, op.outputs[0]);
         const TensorShape& si = shapeOf(d.in0);
         const TensorShape& so = shapeOf(d.out);
         if (size != std::vector<int32_t>{so.h, so.w}) fail("size operand does not match the output shape");
@@ -358,7 +361,7 @@ private:
         if (p.size() != 8 || p[0] != 0 || p[1] != 0) fail("paddings must be [4, 2] with none along the batch");
         for (int32_t v : p)
             if (v < 0) fail("negative padding");
-        OpDesc d = newOp(Pad, fxTensor(op.inputs[0]), -1, op.outputs[0]);
+        OpDesc d = newOp(OpKind::Pad, fxTensor(op.inputs[0]), -1, op.outputs[0]);
         const TensorShape& si = shapeOf(d.in0);
         const TensorShape& so = shapeOf(d.out);
         if (so.h != si.h + p[2] + p[3] || so.w != si.w + p[4] + p[5] || so.c != si.c + p[6] + p[7])
@@ -370,7 +373,7 @@ private:
 
     void reshape(const TfOperator& op) {
         requireInputs(op, 1, 2);
-        const OpDesc d = newOp(Reshape, fxTensor(op.inputs[0]), -1, op.outputs[0]);
+        const OpDesc d = newOp(OpKind::Reshape, fxTensor(op.inputs[0]), -1, op.outputs[0]);
         if (elementCount(shapeOf(d.in0)) != elementCount(shapeOf(d.out))) fail("reshape changes the element count");
         emit(d);
     }
@@ -394,7 +397,7 @@ private:
         if (!alongChannels)
             for (int32_t d = 0; d < axis; ++d)
                 if (a[size_t(d)] != 1) fail("only channel or leading-axis concatenation is supported");
-        OpDesc d = newOp(Concat, fxTensor(op.inputs[0]), fxTensor(op.inputs[1]), op.outputs[0]);
+        OpDesc d = newOp(OpKind::Concat, fxTensor(op.inputs[0]), fxTensor(op.inputs[1]), op.outputs[0]);
         d.concat = {alongChannels};
         emit(d);
     }
