@@ -87,10 +87,6 @@ public:
     virtual FFResult Connect() { return FF_SUCCESS; }
     virtual FFResult Disconnect() { return FF_SUCCESS; }
     virtual FFResult Resize(const FFGLViewportStruct* viewport);
-    // ffgl-host's offline renders (ffgl/offline_render.h); no FFGL host calls it.
-    virtual FFResult EnableOfflineRender() { return FF_FAIL; }
-    // ffgl-host's --stats: the GL name of the mask texture the look samples.
-    virtual FFResult GetRefinedMask(uint32_t& texture) { return FF_FAIL; }
 
 protected:
     FFGLViewportStruct currentViewport = {0, 0, 0, 0};

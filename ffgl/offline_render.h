@@ -28,3 +28,14 @@ struct RefinedMaskRecord {
     uint64_t key;
     uint32_t texture;  // filled by the plugin
 };
+
+// What a plugin offers these calls; its class implements it beside
+// CFFGLPlugin. An instance without it refuses both codes.
+class OfflineRenderHooks {
+public:
+    virtual ~OfflineRenderHooks() = default;
+    // Every later frame drawn from the host's time and frame order alone.
+    virtual FFResult EnableOfflineRender() = 0;
+    // The GL name of the mask texture the look samples.
+    virtual FFResult GetRefinedMask(uint32_t& texture) = 0;
+};

@@ -6,6 +6,7 @@
 
 #include "analysis/subject.h"
 #include "ffgl/ffgl_plugin.h"
+#include "ffgl/offline_render.h"
 #include "plugin/descriptor.h"
 #include "plugin/frame_clock.h"
 #include "plugin/look_clock.h"
@@ -13,7 +14,7 @@
 #include "render/program.h"
 #include "render/texture.h"
 
-class FxPlugin : public CFFGLPlugin {
+class FxPlugin : public CFFGLPlugin, public OfflineRenderHooks {
 public:
     FxPlugin();
     ~FxPlugin() override;
