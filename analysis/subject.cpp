@@ -11,7 +11,6 @@
 #include "analysis/subject_smoothing.h"
 #include "render/log.h"
 #include "render/pixel_alignment.h"
-#include "render/scope_exit.h"
 #include "render/shader_texts.h"
 #include "render/triangle.h"
 
@@ -20,7 +19,6 @@ namespace fx {
 namespace {
 
 constexpr int32_t kFace = kFaceCropSize;
-constexpr GLsizeiptr kSlotBytes = kNetworkWidth * kSquareNetworkHeight * 4 + kFace * kFace * 4;
 
 bool buildStage(Program& p, const char* body, const char* name) {
     return p.build(kFullscreenVertexShader, stageFragmentSource(body).c_str(), name);
@@ -43,15 +41,7 @@ bool Subject::initGL() {
     const uint8_t white = 255;
     whiteMask.allocate(1, 1, GL_R8, Filter::Linear, Wrap::Clamp, &white);
     lowMask.allocate(kNetworkWidth, kLandscapeNetworkHeight, GL_R8, Filter::Linear, Wrap::Clamp);
-    GLuint buffers[3];
-    glGenBuffers(3, buffers);
-    for (int i = 0; i < 3; ++i) {
-        slots[i].buffer = buffers[i];
-        glBindBuffer(GL_PIXEL_PACK_BUFFER, buffers[i]);
-        glBufferData(GL_PIXEL_PACK_BUFFER, kSlotBytes, nullptr, GL_STREAM_READ);
-        slots[i].fence = nullptr;
-    }
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    readbacks.create();
     glReady = true;
     lastCaptureTime = -1.0;
     return true;
@@ -59,15 +49,7 @@ bool Subject::initGL() {
 
 void Subject::deInitGL() {
     worker.stop();
-    for (ReadbackSlot& slot : slots) {
-        if (slot.fence) glDeleteSync(slot.fence);
-        slot.fence = nullptr;
-    }
-    if (slots[0].buffer) {
-        const GLuint buffers[3] = {slots[0].buffer, slots[1].buffer, slots[2].buffer};
-        glDeleteBuffers(3, buffers);
-    }
-    for (ReadbackSlot& slot : slots) slot.buffer = 0;
+    readbacks.release();
     downTarget.release();
     faceTarget.release();
     maskTarget.release();
@@ -87,10 +69,7 @@ void Subject::deInitGL() {
     target = SubjectInfo();
 }
 
-int Subject::readbacksInFlight() const {
-    return static_cast<int>(
-        std::count_if(std::begin(slots), std::end(slots), [](const ReadbackSlot& s) { return s.fence != nullptr; }));
-}
+int Subject::readbacksInFlight() const { return readbacks.inFlight(); }
 
 void Subject::process(const SubjectFrame& frame) {
     if (!glReady) return;
@@ -112,15 +91,9 @@ void Subject::process(const SubjectFrame& frame) {
     downWidth = kNetworkWidth;
     downHeight = networkHeightFor(frame.width, frame.height);
 
-    pollReadbacks();
+    readbacks.poll([&](const ReadbackRing::Slot& slot) { handOver(slot); });
     const bool idle = worker.noteFrame(aspect);
-    ReadbackSlot* freeSlot = nullptr;
-    for (ReadbackSlot& slot : slots) {
-        if (!slot.fence) {
-            freeSlot = &slot;
-            break;
-        }
-    }
+    ReadbackRing::Slot* freeSlot = readbacks.freeSlot();
     const bool face = frame.wantFace && haveResults && current.hasPerson;
     const bool due = captureDue(frame.time, lastCaptureTime, lockedToFrames);
     bool captured = false;
@@ -144,44 +117,21 @@ void Subject::process(const SubjectFrame& frame) {
     glBindFramebuffer(GL_FRAMEBUFFER, frame.hostFbo);
 }
 
-void Subject::pollReadbacks() {
-    for (ReadbackSlot& slot : slots) {
-        if (!slot.fence) continue;
-        const GLenum state = glClientWaitSync(slot.fence, 0, 0);
-        if (state == GL_ALREADY_SIGNALED || state == GL_CONDITION_SATISFIED) handOver(slot);
-    }
-}
-
-void Subject::finishCapture(ReadbackSlot& slot) {
-    constexpr GLuint64 kSecond = 1000000000;
-    GLenum state;
-    do state = glClientWaitSync(slot.fence, GL_SYNC_FLUSH_COMMANDS_BIT, kSecond);
-    while (state == GL_TIMEOUT_EXPIRED);
-    if (state == GL_WAIT_FAILED) return;  // left to the next frame's poll
+void Subject::finishCapture(ReadbackRing::Slot& slot) {
+    if (!readbacks.wait(slot)) return;  // left to the next frame's poll
     handOver(slot);
     worker.waitUntilIdle();
 }
 
-void Subject::handOver(ReadbackSlot& slot) {
-    glDeleteSync(slot.fence);
-    slot.fence = nullptr;
+void Subject::handOver(const ReadbackRing::Slot& slot) {
     // A frame that finishes while the worker has one is dropped.
     if (!worker.acceptsFrame()) return;
-    const GLsizeiptr size = GLsizeiptr(slot.width) * slot.height * 4 + (slot.hasFaceCrop ? kFace * kFace * 4 : 0);
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, slot.buffer);
-    const void* mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, size, GL_MAP_READ_BIT);
-    // A hand-over that throws must not leave the buffer mapped: every later
-    // readback into it would fail.
-    const auto unmap = atScopeExit([mapped] {
-        if (mapped) glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
-        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    readbacks.map(slot, [&](const uint8_t* bytes, size_t size) {
+        worker.handOver(bytes, size, slot.width, slot.height, slot.hasFaceCrop, slot.faceRoi);
     });
-    if (mapped)
-        worker.handOver(static_cast<const uint8_t*>(mapped), static_cast<size_t>(size), slot.width, slot.height,
-                        slot.hasFaceCrop, slot.faceRoi);
 }
 
-bool Subject::capture(ReadbackSlot& slot, const SubjectFrame& frame, bool face) {
+bool Subject::capture(ReadbackRing::Slot& slot, const SubjectFrame& frame, bool face) {
     if (face && !faceTarget.ensure(kFace, kFace, GL_RGBA8, Filter::Linear, Wrap::Clamp)) return false;
     if (!downTarget.ensure(downWidth, downHeight, GL_RGBA8, Filter::Linear, Wrap::Clamp)) return false;
     lastCaptureTime = frame.time;
@@ -206,22 +156,7 @@ bool Subject::capture(ReadbackSlot& slot, const SubjectFrame& frame, bool face) 
         drawTriangle(triangle);
     }
 
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, slot.buffer);
-    const auto unbind = atScopeExit([] { glBindBuffer(GL_PIXEL_PACK_BUFFER, 0); });
-    const PixelAlignment pack(GL_PACK_ALIGNMENT, 1);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, downTarget.fbo);
-    glReadPixels(0, 0, downWidth, downHeight, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    if (face) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, faceTarget.fbo);
-        glReadPixels(0, 0, kFace, kFace, GL_RGBA, GL_UNSIGNED_BYTE,
-                     reinterpret_cast<void*>(static_cast<uintptr_t>(downWidth) * downHeight * 4));
-    }
-
-    slot.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-    slot.width = downWidth;
-    slot.height = downHeight;
-    slot.hasFaceCrop = face;
-    std::copy(roi, roi + 4, slot.faceRoi);
+    readbacks.read(slot, downTarget, downWidth, downHeight, face ? &faceTarget : nullptr, roi);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 
+#include "analysis/readback_ring.h"
 #include "analysis/subject_frame.h"
 #include "analysis/subject_sizes.h"
 #include "analysis/subject_worker.h"
@@ -11,8 +12,6 @@
 #include "render/program.h"
 #include "render/subject_info.h"
 #include "render/texture.h"
-
-struct __GLsync;
 
 namespace fx {
 
@@ -55,20 +54,10 @@ public:
     int readbacksInFlight() const;
 
 private:
-    struct ReadbackSlot {
-        uint32_t buffer = 0;
-        __GLsync* fence = nullptr;  // null = free
-        int32_t width = 0;
-        int32_t height = 0;
-        bool hasFaceCrop = false;
-        float faceRoi[4] = {0.f, 0.f, 0.f, 0.f};
-    };
-
-    void pollReadbacks();
     // Waits for the slot's readback and then for the worker's result.
-    void finishCapture(ReadbackSlot& slot);
-    void handOver(ReadbackSlot& slot);
-    bool capture(ReadbackSlot& slot, const SubjectFrame& frame, bool face);
+    void finishCapture(ReadbackRing::Slot& slot);
+    void handOver(const ReadbackRing::Slot& slot);
+    bool capture(ReadbackRing::Slot& slot, const SubjectFrame& frame, bool face);
     void takeResult(double deltaTime);
     void drawMask(const SubjectFrame& frame, const MaskLayout& layout, float ease);
     void drawRefinedMask(const SubjectFrame& frame, const MaskLayout& layout, float ease);
@@ -84,7 +73,7 @@ private:
     Fbo guideTarget;  // GL_RGBA32F, the mask's size + 4 each way (kSubjectGuideBody)
     Texture lowMask;
     Texture whiteMask;
-    ReadbackSlot slots[3];
+    ReadbackRing readbacks;
     double lastCaptureTime = -1.0;
     MaskGrid maskGrid;
     bool maskOnGrid = false;  // what the mask target holds
