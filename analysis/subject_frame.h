@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "render/effect.h"
+
 namespace fx {
 
 struct SubjectFrame {
@@ -18,5 +20,24 @@ struct SubjectFrame {
     double deltaTime = 0.0;  // the clamped frame interval of the look's clock
     uint32_t hostFbo = 0;
 };
+
+// A look frame's input, viewport and host target, with the person rows'
+// values and the capture clock's reading (seconds, and the frame interval).
+inline SubjectFrame subjectFrameOf(const FrameInfo& f, int32_t personMode, float edgeSoft, bool wantFace, double time,
+                                   double deltaTime) {
+    SubjectFrame s;
+    s.inputTexture = f.inputTexture;
+    s.uvMax[0] = f.uvMax[0];
+    s.uvMax[1] = f.uvMax[1];
+    s.width = f.width;
+    s.height = f.height;
+    s.personMode = personMode;
+    s.edgeSoft = edgeSoft;
+    s.wantFace = wantFace;
+    s.time = time;
+    s.deltaTime = deltaTime;
+    s.hostFbo = f.hostFbo;
+    return s;
+}
 
 }  // namespace fx

@@ -119,19 +119,8 @@ void FxPlugin::runPersonStage(fx::FrameInfo& f, const fx::FrameClock::Reading& c
     const int32_t personMode = int32_t(std::lround(values[personIndex]));
     const bool wantFace = (fx::kLook->flags & fx::LookUsesFace) != 0;
     subject.setMaskGrid(effect->maskGrid(f));
-    fx::SubjectFrame frame;
-    frame.inputTexture = f.inputTexture;
-    frame.uvMax[0] = f.uvMax[0];
-    frame.uvMax[1] = f.uvMax[1];
-    frame.width = f.width;
-    frame.height = f.height;
-    frame.personMode = personMode;
-    frame.edgeSoft = values[edgeSoftIndex];
-    frame.wantFace = wantFace;
-    frame.time = capture.time;
-    frame.deltaTime = capture.deltaTime;
-    frame.hostFbo = f.hostFbo;
-    subject.process(frame);
+    subject.process(
+        fx::subjectFrameOf(f, personMode, values[edgeSoftIndex], wantFace, capture.time, capture.deltaTime));
     f.maskTexture = subject.refinedMask();
     f.maskOnGrid = subject.refinedMaskOnGrid();
     f.personActive = personMode != fx::PersonWholeFrame;
