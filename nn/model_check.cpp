@@ -4,6 +4,7 @@
 
 #include "nn/op_desc.h"
 #include "nn/ops/op_checks.h"
+#include "nn/weight_facts.h"
 
 namespace fx {
 namespace {
@@ -48,25 +49,8 @@ private:
         const TensorShape& in = shape(o.in0);
         const TensorShape& out = shape(o.out);
         if (!opFits(o, in, shape(inputCount(o.kind) == 2 ? o.in1 : o.in0), out)) return false;
-        switch (o.kind) {
-            case OpKind::Conv: return weightsAndBias(o, convWeightCount(o.window, in, out), out.c);
-            case OpKind::DepthwiseConv: return weightsAndBias(o, depthwiseWeightCount(o.window, in, out), out.c);
-            case OpKind::TransposedConv: return weightsAndBias(o, transposedWeightCount(o.transposed, in, out), out.c);
-            case OpKind::HardSwish:
-            case OpKind::Relu:
-            case OpKind::Relu6:
-            case OpKind::Sigmoid:
-            case OpKind::Add:
-            case OpKind::Mul:
-            case OpKind::GlobalMean:
-            case OpKind::AvgPool:
-            case OpKind::MaxPool:
-            case OpKind::Resize:
-            case OpKind::Pad:
-            case OpKind::Reshape:
-            case OpKind::Concat: return true;
-        }
-        return true;
+        const WeightFacts* facts = weightFactsOf(o.kind);
+        return !facts || weightsAndBias(o, facts->count(o, in, out), out.c);
     }
 
     const Model& m_;

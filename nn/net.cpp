@@ -5,6 +5,7 @@
 #include "nn/model_check.h"
 #include "nn/tensor.h"
 #include "nn/tensor_lives.h"
+#include "nn/weight_facts.h"
 
 namespace fx {
 namespace {
@@ -14,46 +15,18 @@ void widen(const uint16_t* src, size_t n, std::vector<float>& dst) {
     for (size_t i = 0; i < n; ++i) dst[i] = halfToFloat(src[i]);
 }
 
-// A weighted op's weights, widened and put in the order its kernel reads (the
-// facts of each kind beside its kernel, nn/ops/ops.h), and its bias.
+// A weighted op's weights, widened and put in the order its kernel reads,
+// and its bias.
 void loadWeights(const Model& model, const std::vector<TensorShape>& shapes, NetOp& op) {
     const OpDesc& m = op.op;
+    const WeightFacts* facts = weightFactsOf(m.kind);
+    if (!facts) return;
     const TensorShape& in = shapes[m.in0];
     const TensorShape& out = shapes[m.out];
     std::vector<float> stored;
-    auto keep = [&](int64_t count, auto inKernelOrder) {
-        widen(model.weights + m.weightOffset, static_cast<size_t>(count), stored);
-        op.weights.resize(stored.size());
-        inKernelOrder(stored.data(), op.weights.data());
-    };
-    switch (m.kind) {
-        case OpKind::Conv:
-            keep(convWeightCount(m.window, in, out),
-                 [&](const float* s, float* k) { keepConvWeights(s, m.window, in, out, k); });
-            break;
-        case OpKind::DepthwiseConv:
-            keep(depthwiseWeightCount(m.window, in, out),
-                 [&](const float* s, float* k) { keepDepthwiseWeights(s, m.window, in, out, k); });
-            break;
-        case OpKind::TransposedConv:
-            keep(transposedWeightCount(m.transposed, in, out),
-                 [&](const float* s, float* k) { keepTransposedWeights(s, m.transposed, in, out, k); });
-            break;
-        case OpKind::HardSwish:
-        case OpKind::Relu:
-        case OpKind::Relu6:
-        case OpKind::Sigmoid:
-        case OpKind::Add:
-        case OpKind::Mul:
-        case OpKind::GlobalMean:
-        case OpKind::AvgPool:
-        case OpKind::MaxPool:
-        case OpKind::Resize:
-        case OpKind::Pad:
-        case OpKind::Reshape:
-        case OpKind::Concat: return;
-    }
-    if (!hasWeights(m.kind)) return;  // a code no kind has
+    widen(model.weights + m.weightOffset, static_cast<size_t>(facts->count(m, in, out)), stored);
+    op.weights.resize(stored.size());
+    facts->keep(stored.data(), m, in, out, op.weights.data());
     if (m.biasOffset >= 0)
         widen(model.weights + m.biasOffset, static_cast<size_t>(out.c), op.bias);
     else

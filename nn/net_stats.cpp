@@ -1,32 +1,14 @@
 #include "nn/net_stats.h"
 
 #include "nn/tensor.h"
+#include "nn/weight_facts.h"
 
 namespace fx {
 
 uint64_t opMultiplyAdds(const Net& net, size_t index) {
     const OpDesc& m = net.ops()[index].op;
-    const TensorShape& in = net.shapes()[m.in0];
-    const TensorShape& out = net.shapes()[m.out];
-    switch (m.kind) {
-        case OpKind::Conv: return convMultiplyAdds(m.window, in, out);
-        case OpKind::DepthwiseConv: return depthwiseMultiplyAdds(m.window, in, out);
-        case OpKind::TransposedConv: return transposedMultiplyAdds(m.transposed, in, out);
-        case OpKind::HardSwish:
-        case OpKind::Relu:
-        case OpKind::Relu6:
-        case OpKind::Sigmoid:
-        case OpKind::Add:
-        case OpKind::Mul:
-        case OpKind::GlobalMean:
-        case OpKind::AvgPool:
-        case OpKind::MaxPool:
-        case OpKind::Resize:
-        case OpKind::Pad:
-        case OpKind::Reshape:
-        case OpKind::Concat: return 0;
-    }
-    return 0;  // a code no kind has
+    const WeightFacts* facts = weightFactsOf(m.kind);
+    return facts ? facts->multiplyAdds(m, net.shapes()[m.in0], net.shapes()[m.out]) : 0;
 }
 
 uint64_t convMultiplyAdds(const Net& net) {
