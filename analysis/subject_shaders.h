@@ -1,4 +1,5 @@
-// Fragment bodies of the subject stages, assembled with fx::stageFragmentSource.
+// Fragment bodies of the subject stages (analysis/glsl/, embedded at build
+// time), assembled with fx::stageFragmentSource.
 #pragma once
 
 namespace fx {

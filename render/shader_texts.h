@@ -1,10 +1,13 @@
-// The compiled-in GLSL texts and how fragment sources are put together from
-// them. Every text after the version line begins and ends with a line feed.
+// The compiled-in GLSL texts (render/glsl/, embedded at build time) and how
+// fragment sources are put together from them. Every text after the version
+// line begins and ends with a line feed.
 #pragma once
 #include <string>
 
 namespace fx {
 
+// "#version 410 core" and its line feed.
+extern const char kVersionLine[];
 // Hashes, value noise, luma, unpremultiply, stripes: every fragment shader has them.
 extern const char kShaderLibrary[];
 // What a look's body may use: inputs, the frame uniforms and helper functions.

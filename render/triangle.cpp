@@ -4,16 +4,6 @@
 
 namespace fx {
 
-const char kFullscreenVertexShader[] =
-    "#version 410 core\n"
-    "out vec2 vUV;\n"
-    "void main()\n"
-    "{\n"
-    "\tvec2 p = vec2( ( gl_VertexID << 1 ) & 2, gl_VertexID & 2 );\n"
-    "\tvUV = p;\n"
-    "\tgl_Position = vec4( p * 2.0 - 1.0, 0.0, 1.0 );\n"
-    "}\n";
-
 bool ensureTriangle(uint32_t& vao) {
     if (!vao) glGenVertexArrays(1, &vao);
     return vao != 0;

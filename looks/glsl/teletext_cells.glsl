@@ -1,0 +1,88 @@
+// One texel per cell, row 0 the top row: the colour the cell shows, read at
+// its centre, and in alpha 1 + 2k + the luma of the whole cell's mean, k
+// the frames in a row that showed the held colour against another tone;
+// beside it the
+// luma at the centre as read this frame and the tone the cell shows.
+// Partial cells at the right edge centre outside the frame: their colour is
+// read half a texel inside, since the frame's edge is the seam to a padded
+// texture's spare texels. With
+// "Steady" a cell keeps the colour it holds while the new one stays within
+// uSteady of it in every channel and the cell's mean luma within uSteadyMean
+// of its value when the colour was taken: noise at the centre pixel is held,
+// while motion, which moves the mean, lets it through. Against another tone
+// the hold lasts one frame, and only if the held colour still has the tone
+// the cell showed (the person mask and its levels move the tones too); a
+// longer, up to uSteadyFrames in all, only while the picture around the cell
+// is still (so a still after noisy frames shows its own tones within that
+// many frames): the mean
+// has not moved by uSteadyDrift the way the centre did (a pan over a
+// gradient moves both alike), and the centres of 25 cells around have
+// changed since last frame by less than uSteadyMotion on average (camera
+// noise averages out over them, while a pan over fine texture near a cut,
+// which barely moves this cell's mean, moves its neighbours').
+// A still input reads the same colour every frame and so looks exactly as
+// without it.
+
+uniform sampler2D uCells;
+uniform sampler2D uSeen;
+uniform float uSteady;
+uniform float uSteadyMean;
+uniform float uSteadyDrift;
+uniform float uSteadyMotion;
+uniform float uSteadyFrames;
+out vec2 seen;
+#include "teletext_cell_size.glsl"
+#include "teletext_tone.glsl"
+vec3 ttCentre( vec2 cell, vec2 cs, vec2 edge )
+{
+	vec2 cc = ( cell + 0.5 ) * cs;
+	return srcRGB( clamp( vec2( cc.x / uRes.x, ( uRes.y - cc.y ) / uRes.y ), edge, 1.0 - edge ) );
+}
+float ttMotion( ivec2 cell, vec2 cs, vec2 edge )
+{
+	ivec2 last = textureSize( uSeen, 0 ) - 1;
+	float sum = 0.0;
+	for ( int j = -2; j <= 2; ++j )
+		for ( int i = -2; i <= 2; ++i )
+		{
+			ivec2 n = clamp( cell + 3 * ivec2( i, j ), ivec2( 0 ), last );
+			sum += abs( fxLuma( ttCentre( vec2( n ), cs, edge ) ) - texelFetch( uSeen, n, 0 ).r );
+		}
+	return sum / 25.0;
+}
+void main()
+{
+	vec2 cs = ttCellSize();
+	vec2 cell = floor( gl_FragCoord.xy );
+	vec2 cc = ( cell + 0.5 ) * cs;
+	vec2 cuv = vec2( cc.x / uRes.x, ( uRes.y - cc.y ) / uRes.y );
+	vec2 edge = 0.5 / ( vec2( textureSize( uIn, 0 ) ) * uMax );
+	vec3 c = ttCentre( cell, cs, edge );
+	vec3 sum = vec3( 0.0 );
+	for ( int j = 0; j < 4; ++j )
+		for ( int i = 0; i < 4; ++i )
+		{
+			vec2 q = cc + ( vec2( i, j ) - 1.5 ) * 0.25 * cs;
+			sum += srcRGB( clamp( vec2( q.x / uRes.x, ( uRes.y - q.y ) / uRes.y ), edge, 1.0 - edge ) );
+		}
+	float mean = fxLuma( sum / 16.0 );
+	vec4 held = texelFetch( uCells, ivec2( cell ), 0 );
+	float against = floor( ( held.a - 1.0 ) * 0.5 );
+	float heldMean = held.a - 1.0 - 2.0 * against;
+	vec3 d = abs( c - held.rgb );
+	bool quiet = held.a >= 0.5 && max( d.r, max( d.g, d.b ) ) < uSteady && abs( mean - heldMean ) < uSteadyMean;
+	bool drifting = ( mean - heldMean ) * sign( fxLuma( c ) - fxLuma( held.rgb ) ) > uSteadyDrift;
+	float m = ttPerson( cell, cuv );
+	int heldTone = ttTone( held.rgb, m ), tone = ttTone( c, m );
+	int shown = int( texelFetch( uSeen, ivec2( cell ), 0 ).g + 0.5 );
+	if ( quiet && heldTone == tone )
+		fragColor = vec4( held.rgb, 1.0 + heldMean );
+	else if ( quiet && heldTone == shown && ( against < 0.5 || ( against < uSteadyFrames - 0.5 && !drifting && ttMotion( ivec2( cell ), cs, edge ) <= uSteadyMotion ) ) )
+	{
+		fragColor = vec4( held.rgb, 3.0 + 2.0 * against + heldMean );
+		tone = heldTone;
+	}
+	else
+		fragColor = vec4( c, 1.0 + mean );
+	seen = vec2( fxLuma( c ), float( tone ) );
+}
