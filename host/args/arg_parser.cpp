@@ -35,6 +35,32 @@ ArgParser::Entry* ArgParser::find(const std::string& name) {
     return nullptr;
 }
 
+void ArgParser::needs(const char* option, const char* other, const char* message) {
+    relations.push_back({Relation::Needs, option, other, nullptr, message});
+}
+
+void ArgParser::excludes(const char* option, const char* other, const char* message) {
+    relations.push_back({Relation::Excludes, option, other, nullptr, message});
+}
+
+void ArgParser::onlyIf(const char* option, const bool& condition, const char* message) {
+    relations.push_back({Relation::OnlyIf, option, nullptr, &condition, message});
+}
+
+bool ArgParser::checkRelations() {
+    for (const Relation& r : relations) {
+        if (!given(r.option)) continue;
+        const bool broken = r.kind == Relation::Needs      ? !given(r.other)
+                            : r.kind == Relation::Excludes ? given(r.other)
+                                                           : !*r.condition;
+        if (broken) {
+            badArguments(r.message);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool ArgParser::given(const char* name) const {
     for (const Entry& s : entries)
         if (s.name == name) return s.seen;

@@ -6,7 +6,10 @@
 //   args.repeated("--set", sets);
 //   args.integer("--frames", frames, 1, 100000);
 //   args.flag("--offline", offline);
+//   args.needs("--tones", "--stats", "--tones needs --stats");
 //   if (!args.parse(argc, argv)) return args.exitCode();
+//   isClip = ...;  // what an onlyIf relation asks
+//   if (!args.checkRelations()) return args.exitCode();
 //
 // Options take their value from the next argument ("--in x.png"); positionals
 // are all required, in order. The usage is the text after the program's name.
@@ -34,8 +37,18 @@ public:
     void integer(const char* name, int& target, int min, int max);
     void flag(const char* name, bool& target);
 
+    // How options relate, checked in the order stated by checkRelations():
+    // `option` given without `other`; both given; given while `condition`,
+    // known only after parsing (what the input is, say), is false.
+    void needs(const char* option, const char* other, const char* message);
+    void excludes(const char* option, const char* other, const char* message);
+    void onlyIf(const char* option, const bool& condition, const char* message);
+
     // False on --help or a mistake; exitCode() then says how to end.
     bool parse(int argc, char** argv);
+    // After parse: false, reported like the parser's own mistakes, when a
+    // relation is broken (the first one stated).
+    bool checkRelations();
     int exitCode() const { return code; }
     // Whether an option was on the command line.
     bool given(const char* name) const;
@@ -53,11 +66,19 @@ private:
         int min = 0, max = 0;
         bool seen = false;
     };
+    struct Relation {
+        enum Kind { Needs, Excludes, OnlyIf } kind;
+        const char* option;
+        const char* other;      // Needs, Excludes
+        const bool* condition;  // OnlyIf
+        const char* message;
+    };
     Entry* find(const std::string& name);
     bool store(Entry& entry, const std::string& value);
 
     std::string program, usage;
     std::vector<Entry> entries;
+    std::vector<Relation> relations;
     int code = kSuccess;
 };
 

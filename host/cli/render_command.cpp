@@ -216,6 +216,19 @@ int runRender(int argc, char** argv) {
     parser.integer("--bpm", args.bpm, 1, 999);
     parser.option("--stats", args.stats);
     parser.option("--tones", args.tones);
+    bool clipIn = false, clipOut = false;  // known once the paths are read
+    const char* forClips = "--offline and --live are for clips (a picture is always drawn offline)";
+    parser.onlyIf("--offline", clipIn, forClips);
+    parser.onlyIf("--live", clipIn, forClips);
+    parser.excludes("--offline", "--live", "--offline or --live, not both");
+    parser.excludes("--range", "--live", "--range renders offline, not with --live");
+    parser.onlyIf("--codec", clipOut, "--codec and --quality are for clips");
+    parser.onlyIf("--quality", clipOut, "--codec and --quality are for clips");
+    parser.excludes("--range", "--frames", "--range or --frames, not both");
+    parser.needs("--preroll", "--range", "--preroll needs --range");
+    parser.onlyIf("--stats", clipIn, "--stats is for clips");
+    parser.needs("--tones", "--stats", "--tones needs --stats");
+    parser.needs("--stretch", "--size", "--stretch goes with --size");
     if (!parser.parse(argc, argv)) return parser.exitCode();
     int width = 0, height = 0;
     if (parser.given("--size") && !fx::parseSize(args.size, width, height))
@@ -223,7 +236,6 @@ int runRender(int argc, char** argv) {
     fx::FrameRange range;
     if (parser.given("--range") && !fx::parseFrameRange(args.range, range))
         return parser.badArguments("--range takes A:B with 0 <= A < B, not '" + args.range + "'");
-    if (args.stretch && !parser.given("--size")) return parser.badArguments("--stretch goes with --size");
 
     const fx::MediaKind inKind = fx::inputKind(args.in), outKind = fx::outputKind(args.out);
     if (outKind == fx::MediaKind::Unknown)
@@ -232,22 +244,14 @@ int runRender(int argc, char** argv) {
         return parser.badArguments(args.out + ": a clip renders to a video file or a numbered sequence");
     if (inKind != fx::MediaKind::Video && outKind == fx::MediaKind::Video)
         return parser.badArguments(args.out + ": a picture renders to .png or .jpg");
-    if ((offline || args.live) && inKind != fx::MediaKind::Video)
-        return parser.badArguments("--offline and --live are for clips (a picture is always drawn offline)");
-    if (offline && args.live) return parser.badArguments("--offline or --live, not both");
-    if (parser.given("--range") && args.live) return parser.badArguments("--range renders offline, not with --live");
-    if (outKind == fx::MediaKind::Video) {
+    clipIn = inKind == fx::MediaKind::Video;
+    clipOut = outKind == fx::MediaKind::Video;
+    if (!parser.checkRelations()) return parser.exitCode();
+    if (clipOut) {
         const std::string problem = fx::chooseVideoCodec(parser.given("--codec") ? &args.codecName : nullptr,
                                                          args.quality, args.out, args.codec);
         if (!problem.empty()) return parser.badArguments(problem);
-    } else if (parser.given("--codec") || parser.given("--quality")) {
-        return parser.badArguments("--codec and --quality are for clips");
     }
-    if (parser.given("--range") && parser.given("--frames"))
-        return parser.badArguments("--range or --frames, not both");
-    if (parser.given("--preroll") && !parser.given("--range")) return parser.badArguments("--preroll needs --range");
-    if (parser.given("--stats") && inKind != fx::MediaKind::Video) return parser.badArguments("--stats is for clips");
-    if (parser.given("--tones") && !parser.given("--stats")) return parser.badArguments("--tones needs --stats");
     for (const std::string& path : {args.out, args.stats, args.tones}) {
         const std::string clash = path.empty() ? "" : fx::overwriteProblem(path, {args.in, args.plugin});
         if (!clash.empty()) return fx::refuse("ffgl-host", clash);

@@ -103,3 +103,47 @@ TEST(Dispatch, RunsTheNamedSubcommandWithTheRest) {
 }
 
 }  // namespace
+
+// Relations stated as data: each line breaks one, or none; a line that breaks
+// several is told the first stated.
+TEST(ArgParser, RelationsReportTheFirstOneBroken) {
+    struct Case {
+        const char* line;
+        bool clip;
+        const char* message;  // empty: accepted
+    } cases[] = {
+        {"--in a --tones t --stats s", true, ""},
+        {"--in a --tones t", true, "--tones needs --stats"},
+        {"--in a --live --range 0:5", true, "--range or --live, not both"},
+        {"--in a --stats s", false, "--stats is for clips"},
+        {"--in a --stats s --live --range 0:5", false, "--range or --live, not both"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> words;
+        std::istringstream split(c.line);
+        for (std::string w; split >> w;) words.push_back(w);
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        std::string in, stats, tones, range;
+        bool live = false, clip = false;
+        fx::ArgParser args("tool", "run --in FILE [--stats F [--tones F]] [--live | --range A:B]");
+        args.option("--in", in, fx::ArgParser::kRequired);
+        args.option("--stats", stats);
+        args.option("--tones", tones);
+        args.option("--range", range);
+        args.flag("--live", live);
+        args.excludes("--range", "--live", "--range or --live, not both");
+        args.needs("--tones", "--stats", "--tones needs --stats");
+        args.onlyIf("--stats", clip, "--stats is for clips");
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(args.parse(int(argv.size()), argv.data())) << c.line;
+        clip = c.clip;  // found after parsing, as the tools find what the input is
+        const bool ok = args.checkRelations();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(ok, *c.message == 0) << c.line << "\n" << err;
+        if (*c.message) {
+            EXPECT_EQ(args.exitCode(), fx::kBadArguments) << c.line;
+            EXPECT_NE(err.find(std::string("tool: ") + c.message), std::string::npos) << c.line << "\n" << err;
+        }
+    }
+}

@@ -155,12 +155,15 @@ int runNet(int argc, char** argv) {
     args.option("--output", output, fx::ArgParser::kRequired);
     args.option("--png", png);
     args.option("--path", path);
+    bool segmentation = false;  // known once the model is loaded
+    args.onlyIf("--png", segmentation, "--png is for the segmentation networks");
     if (!args.parse(argc, argv)) return args.exitCode();
     fx::Net net;
     int failed = 0;
     const NetChoice* choice = loadChosenNet(args, model, path, net, failed);
     if (!choice) return failed;
-    if (!png.empty() && choice->signedInput) return args.badArguments("--png is for the segmentation networks");
+    segmentation = !choice->signedInput;
+    if (!args.checkRelations()) return args.exitCode();
 
     std::string error;
     if (!readInput(input, net, *choice, error)) return fail(error);
