@@ -2,7 +2,8 @@
 # files relative to DIR) as a raw string literal in namespace fx, after including
 # HEADERS (HEADER|HEADER...), which declare them. A file's text is its bytes after the comment
 # lines it starts with; a line `#include "other.glsl"` stands for the text of
-# that file (beside it). cmake -DOUT=.. -DDIR=.. -DHEADERS=.. -DTEXTS=.. -P embed_glsl.cmake
+# that file (beside it); @NAME@ is the value VARS (a CMake file) sets.
+# cmake -DOUT=.. -DDIR=.. -DHEADERS=.. -DTEXTS=.. [-DVARS=..] -P embed_glsl.cmake
 
 function(glsl_text path out)
   file(READ "${path}" text)
@@ -10,6 +11,8 @@ function(glsl_text path out)
   while(text MATCHES "^//[^\n]*\n")
     string(REGEX REPLACE "^//[^\n]*\n" "" text "${text}")
   endwhile()
+  # @NAME@: a number shared with the C++ side (VARS, a CMake file of set()s).
+  string(CONFIGURE "${text}" text @ONLY)
   get_filename_component(dir "${path}" DIRECTORY)
   while(text MATCHES "#include \"([^\"]+)\"\n")
     set(name "${CMAKE_MATCH_1}")
@@ -22,6 +25,9 @@ function(glsl_text path out)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
+if(VARS)
+  include("${VARS}")
+endif()
 set(cpp "// Generated from the .glsl files by cmake/embed_glsl.cmake; edit those instead.\n")
 string(REPLACE "|" ";" HEADERS "${HEADERS}")
 foreach(header ${HEADERS})

@@ -44,11 +44,11 @@ function(orbfx_gtest name)
     WORKING_DIRECTORY ${CMAKE_BINARY_DIR} PROPERTIES LABELS ${label})
 endfunction()
 
-# orbfx_glsl(TARGET HEADERS header.h ... TEXTS NAME file.glsl ...): defines
-# each NAME (declared in the HEADERS) as the text of its file in the calling folder's
+# orbfx_glsl(TARGET HEADERS header.h ... TEXTS NAME file.glsl ... [VARS file.cmake]):
+# defines each NAME (declared in the HEADERS) as the text of its file in the calling folder's
 # glsl/, generated at build time (cmake/embed_glsl.cmake).
 function(orbfx_glsl target)
-  cmake_parse_arguments(ARG "" "" "HEADERS;TEXTS" ${ARGN})
+  cmake_parse_arguments(ARG "" "VARS" "HEADERS;TEXTS" ${ARGN})
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_glsl.cpp)
   file(GLOB deps CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/glsl/*)
   string(REPLACE ";" "|" texts "${ARG_TEXTS}")
@@ -56,8 +56,8 @@ function(orbfx_glsl target)
   add_custom_command(
     OUTPUT ${out}
     COMMAND ${CMAKE_COMMAND} -DOUT=${out} -DDIR=${CMAKE_CURRENT_SOURCE_DIR}/glsl -DHEADERS=${headers}
-            -DTEXTS=${texts} -P ${PROJECT_SOURCE_DIR}/cmake/embed_glsl.cmake
-    DEPENDS ${deps} ${PROJECT_SOURCE_DIR}/cmake/embed_glsl.cmake
+            -DTEXTS=${texts} -DVARS=${ARG_VARS} -P ${PROJECT_SOURCE_DIR}/cmake/embed_glsl.cmake
+    DEPENDS ${deps} ${ARG_VARS} ${PROJECT_SOURCE_DIR}/cmake/embed_glsl.cmake
     COMMENT "Embedding the GLSL texts of ${target}"
     VERBATIM)
   target_sources(${target} PRIVATE ${out})

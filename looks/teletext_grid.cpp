@@ -18,11 +18,11 @@ int cellsAlong(int pixels, double cell) {
 TeletextGrid teletextGrid(int width, int height, float columnsValue) {
     // Single precision like the shader. Pixel centres that fall on a cell's
     // edge can still go either way there: the shader's positions are interpolated.
-    const float cols = 40.f + 200.f * columnsValue;
+    const float cols = kTeletextColumnsMin + (kTeletextColumnsMax - kTeletextColumnsMin) * columnsValue;
     const float cw = float(std::min(width, height)) / cols;
     TeletextGrid grid;
     grid.cellWidth = cw;
-    grid.cellHeight = 1.08f * cw;
+    grid.cellHeight = kTeletextCellAspect * cw;
     grid.columns = cellsAlong(width, grid.cellWidth);
     grid.rows = cellsAlong(height, grid.cellHeight);
     return grid;

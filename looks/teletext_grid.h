@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "looks/teletext_shared.h"
+
 namespace fx {
 
 // Cells are counted across the shorter side and start at the top-left
@@ -22,12 +24,6 @@ struct TeletextGrid {
 
 // columnsValue: the "Columns" parameter, 0..1 (40 to 240 cells across the shorter side).
 TeletextGrid teletextGrid(int width, int height, float columnsValue);
-
-// The tones by colour index (red 1, green 2, blue 4), straight RGB 0..1.
-constexpr float kTeletextTones[8][3] = {
-    {0.012f, 0.008f, 0.024f}, {0.86f, 0.04f, 0.04f}, {0.05f, 0.84f, 0.10f},    {0.847f, 0.788f, 0.094f},
-    {0.008f, 0.0f, 0.859f},   {0.86f, 0.06f, 0.84f}, {0.145f, 0.855f, 0.855f}, {0.92f, 0.92f, 0.92f},
-};
 
 // The index of the tone nearest to an RGB8 colour; scan stripes darken a
 // tone by at most 22 %, which keeps it nearest to itself.

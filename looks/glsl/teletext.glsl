@@ -8,14 +8,14 @@ uniform float uFlashPhase;
 #include "teletext_tone.glsl"
 vec3 tt( int i )
 {
-	if ( i == 1 ) return vec3( 0.86, 0.04, 0.04 );
-	if ( i == 2 ) return vec3( 0.05, 0.84, 0.10 );
-	if ( i == 3 ) return vec3( 0.847, 0.788, 0.094 );
-	if ( i == 4 ) return vec3( 0.008, 0.0, 0.859 );
-	if ( i == 5 ) return vec3( 0.86, 0.06, 0.84 );
-	if ( i == 6 ) return vec3( 0.145, 0.855, 0.855 );
-	if ( i == 7 ) return vec3( 0.92, 0.92, 0.92 );
-	return vec3( 0.012, 0.008, 0.024 );
+	if ( i == 1 ) return vec3( @TELETEXT_TONE_1@ );
+	if ( i == 2 ) return vec3( @TELETEXT_TONE_2@ );
+	if ( i == 3 ) return vec3( @TELETEXT_TONE_3@ );
+	if ( i == 4 ) return vec3( @TELETEXT_TONE_4@ );
+	if ( i == 5 ) return vec3( @TELETEXT_TONE_5@ );
+	if ( i == 6 ) return vec3( @TELETEXT_TONE_6@ );
+	if ( i == 7 ) return vec3( @TELETEXT_TONE_7@ );
+	return vec3( @TELETEXT_TONE_0@ );
 }
 vec4 effect( vec2 uv )
 {
