@@ -298,6 +298,8 @@ void sumPixels(const float* in, size_t pixels, int c, float* sum) {
     eachVector<W>(0, static_cast<size_t>(c), step);
 }
 
+// Each channel takes the window's pixels in the order given: the larger
+// value (v > a, so a NaN is passed over) or the sum.
 template <int W, bool Max>
 void poolWith(const float* const* taps, int count, int c, float* acc) {
     auto step = [&](auto width, size_t ch) {

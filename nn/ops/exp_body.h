@@ -37,7 +37,7 @@ __attribute__((always_inline)) inline void expOfEachDoubles(typename DoubleLanes
     ORBFX_EACH_OF(K) kd[k] = d[k] * 0x1.71547652b82fep0 + shift;
     ORBFX_EACH_OF(K) {
         const D n = kd[k] - shift;
-        r[k] = (d[k] - n * 0x1.62e42fefa3800p-1) - n * 0x1.ef35793c76730p-45;  // ln2 in two parts, k ln2hi exact
+        r[k] = (d[k] - n * 0x1.62e42fefa3800p-1) - n * 0x1.ef35793c76730p-45;  // ln2 in two parts, n ln2hi exact
     }
     // Estrin's scheme: pairs, then powers r^2, r^4, r^8, so the chain of
     // dependent operations is a third of Horner's.
