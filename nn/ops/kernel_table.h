@@ -48,6 +48,9 @@ struct KernelTable {
     // `count` output pixels of c channels blended from two source rows.
     void (*bilinearRow)(const float* row0, const float* row1, float wy0, float wy1, const ResizeTap* taps, int count,
                         int c, float* out);
+    // out[2 i] = bias + a[i], out[2 i + 1] = bias + b[i] for i < n: one output
+    // row of a 2-wide, stride-2 transposed convolution to one channel.
+    void (*interleaveWithBias)(const float* a, const float* b, float bias, int n, float* out);
     // Transposed-convolution dots: dots[d * dotStride + p] = 0 + x[p * cin + ci] * w[d * cin + ci]
     // summed over ci in order, for weight rows d < rows and pixels p < pixels.
     void (*transposedDots)(const float* x, int pixels, const float* w, int cin, int rows, float* dots, int dotStride);

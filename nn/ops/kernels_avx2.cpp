@@ -14,6 +14,7 @@ extern const KernelTable kAvx2Kernels = {convolveWith<Vec8Avx2>,
                                          sumPixels<8>,
                                          poolInto<8>,
                                          bilinearRow<8>,
+                                         interleaveWithBias<8>,
                                          transposedDots<8>};
 
 }  // namespace fx

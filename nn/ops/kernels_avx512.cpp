@@ -14,6 +14,7 @@ extern const KernelTable kAvx512Kernels = {convolveWith<Vec16Avx512>,
                                            sumPixels<16>,
                                            poolInto<16>,
                                            bilinearRow<16>,
+                                           interleaveWithBias<16>,
                                            transposedDots<16>};
 
 }  // namespace fx

@@ -6,9 +6,8 @@
 
 namespace fx {
 
-extern const KernelTable kGenericKernels = {convolveWith<Vec4>, depthwiseConvolveWith<Vec4>,
-                                            mapKind<4>,         combineKind<4>,
-                                            sumPixels<4>,       poolInto<4>,
-                                            bilinearRow<4>,     transposedDots<4>};
+extern const KernelTable kGenericKernels = {
+    convolveWith<Vec4>, depthwiseConvolveWith<Vec4>, mapKind<4>,       combineKind<4>, sumPixels<4>, poolInto<4>,
+    bilinearRow<4>,     interleaveWithBias<4>,       transposedDots<4>};
 
 }  // namespace fx

@@ -14,6 +14,7 @@ extern const KernelTable kNeonKernels = {convolveWith<Vec4Neon>,
                                          sumPixels<4>,
                                          poolInto<4>,
                                          bilinearRow<4>,
+                                         interleaveWithBias<4>,
                                          transposedDots<4>};
 
 }  // namespace fx

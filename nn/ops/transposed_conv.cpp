@@ -50,12 +50,22 @@ void convolveTiles(const Geometry& g, TensorIn in, const float* w, const float* 
         offset[d] = (ky * g.outW + kx) * g.cout + channel[d];
     }
     const KernelTable& kernels = activeKernels();
+    // One channel, two columns a tap: the two dots of a kernel row are the
+    // two outputs of a pixel, side by side.
+    const bool pairs = g.cout == 1 && g.kw == 2;
     float dots[kBlockPixels * kMaxBlockRows];
     for (int iy = 0; iy < inH; ++iy) {
         const float* row = in.data + static_cast<size_t>(iy) * inW * cin;
         for (int ix0 = 0; ix0 < inW; ix0 += kBlockPixels) {
             const int pixels = inW - ix0 < kBlockPixels ? inW - ix0 : kBlockPixels;
             kernels.transposedDots(row + static_cast<size_t>(ix0) * cin, pixels, w, cin, rows, dots, kBlockPixels);
+            if (pairs) {
+                for (int ky = 0; ky < g.kh; ++ky)
+                    kernels.interleaveWithBias(dots + 2 * ky * kBlockPixels, dots + (2 * ky + 1) * kBlockPixels,
+                                               bias[0], pixels,
+                                               out + (static_cast<size_t>(iy) * g.sH + ky) * g.outW + 2 * ix0);
+                continue;
+            }
             for (int p = 0; p < pixels; ++p) {
                 const size_t ix = static_cast<size_t>(ix0 + p);
                 float* corner = out + (static_cast<size_t>(iy) * g.sH * g.outW + ix * g.sW) * g.cout;

@@ -39,6 +39,20 @@ ORBFX_INLINE void transposeSquare(typename Lanes<W>::T (&v)[W]) {
     }
 }
 
+// Lanes 0, W, 1, W + 1, ... of (x, y): the first half of the two interleaved,
+// and the second.
+template <class T, size_t... J>
+ORBFX_INLINE T interleaveLow(T x, T y, std::index_sequence<J...>) {
+    constexpr size_t W = sizeof...(J);
+    return __builtin_shufflevector(x, y, ((J % 2) * W + J / 2)...);
+}
+
+template <class T, size_t... J>
+ORBFX_INLINE T interleaveHigh(T x, T y, std::index_sequence<J...>) {
+    constexpr size_t W = sizeof...(J);
+    return __builtin_shufflevector(x, y, ((J % 2) * W + W / 2 + J / 2)...);
+}
+
 // R weight rows (w, cin floats each) over W pixels from x (cin floats apart).
 template <int W, int R>
 void transposedDotBlock(const float* x, const float* w, int cin, float* dots, int dotStride) {
@@ -72,6 +86,21 @@ void transposedDotRows(const float* x, int pixels, const float* w, int cin, floa
             for (int ci = 0; ci < cin; ++ci) acc = acc + x[static_cast<ptrdiff_t>(p) * cin + ci] * w[r * cin + ci];
             dots[r * dotStride + p] = acc;
         }
+}
+
+template <int W>
+void interleaveWithBias(const float* a, const float* b, float bias, int n, float* out) {
+    typedef Lanes<W> L;
+    int i = 0;
+    for (; i + W <= n; i += W) {
+        const typename L::T x = L::load(a + i) + bias, y = L::load(b + i) + bias;
+        L::store(out + 2 * i, interleaveLow(x, y, std::make_index_sequence<W>()));
+        L::store(out + 2 * i + W, interleaveHigh(x, y, std::make_index_sequence<W>()));
+    }
+    for (; i < n; ++i) {
+        out[2 * i] = bias + a[i];
+        out[2 * i + 1] = bias + b[i];
+    }
 }
 
 // dots[d * dotStride + p] for weight rows d < rows and pixels p < pixels.

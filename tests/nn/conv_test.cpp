@@ -226,6 +226,8 @@ TEST(TransposedConv, MatchesReference) {
         {4, 5, 6, 9, 11, 8, 3, 3, 2, 2},          // 72 weight rows: one pixel at a time, rows in chunks of 64
         {3, 4, 5, 6, 8, 20, 2, 2, 2, 2},          // 80 rows of non-overlapping tiles take the chunked walk too
         {2, 3, 9, 5, 7, 15, 3, 3, 2, 2},          // 135 rows: three chunks, the last one partial
+        {3, 13, 16, 6, 26, 1, 2, 2, 2, 2},        // the head's shape on rows that end in every vector tail
+        {2, 70, 8, 4, 140, 1, 2, 2, 2, 2},        // one channel: a block of 64 pixels, then 6
     };
     PathGuard guard;
     for (KernelPath path : availablePaths()) {
