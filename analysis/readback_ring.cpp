@@ -103,13 +103,11 @@ const uint8_t* ReadbackRing::mapBuffer(uint32_t buffer, size_t size) {
     return static_cast<const uint8_t*>(mapped);
 }
 
-// A hand-over that throws must not leave the buffer mapped: every later
-// readback into it would fail.
-ReadbackRing::Unmap::~Unmap() {
-    if (mapped) {
-        glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
-        glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-    }
+// After a hand-over, also one that throws: a buffer left mapped would fail
+// every later readback into it.
+void ReadbackRing::unmapBuffer() {
+    glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
 }
 
 }  // namespace fx

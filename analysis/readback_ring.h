@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "render/fbo.h"
+#include "render/scope_exit.h"
 
 struct __GLsync;
 
@@ -55,20 +56,17 @@ public:
     void map(const Slot& slot, Use use) {
         const size_t size = byteSize(slot);
         const uint8_t* bytes = mapBuffer(slot.buffer, size);
-        const Unmap unmap{bytes != nullptr};
-        if (bytes) use(bytes, size);
+        if (!bytes) return;
+        const auto unmap = atScopeExit(&unmapBuffer);
+        use(bytes, size);
     }
 
 private:
-    struct Unmap {
-        bool mapped;
-        ~Unmap();
-    };
-
     static bool signalled(Slot& slot);
     static void free(Slot& slot);
     static size_t byteSize(const Slot& slot);
     static const uint8_t* mapBuffer(uint32_t buffer, size_t size);
+    static void unmapBuffer();
 
     Slot slots[3];
 };

@@ -13,13 +13,13 @@ OfflineRenderHooks* hooksOf(CFFGLPlugin* plugin) { return dynamic_cast<OfflineRe
 FFMixed enableOfflineRender(const Call& c) {
     auto* q = static_cast<const OfflineRenderRecord*>(c.input.PointerValue);
     OfflineRenderHooks* hooks = hooksOf(c.plugin);
-    return q && q->key == kOfflineRenderKey && hooks ? uintResult(hooks->EnableOfflineRender()) : fail();
+    return q && q->key == kOfflineRenderKey && hooks ? uintResult(hooks->EnableOfflineRender()) : kFail;
 }
 
 FFMixed refinedMask(const Call& c) {
     auto* q = static_cast<RefinedMaskRecord*>(c.input.PointerValue);
     OfflineRenderHooks* hooks = hooksOf(c.plugin);
-    return q && q->key == kOfflineRenderKey && hooks ? uintResult(hooks->GetRefinedMask(q->texture)) : fail();
+    return q && q->key == kOfflineRenderKey && hooks ? uintResult(hooks->GetRefinedMask(q->texture)) : kFail;
 }
 
 }  // namespace

@@ -47,8 +47,8 @@ inline FFMixed floatResult(float f) {
     return uintResult(bits);
 }
 
-inline FFMixed fail() { return uintResult(FF_FAIL); }
-inline FFMixed success() { return uintResult(FF_SUCCESS); }
+inline const FFMixed kFail = uintResult(FF_FAIL);
+inline const FFMixed kSuccess = uintResult(FF_SUCCESS);
 
 // The private rows of ffgl-host's offline renders (ffgl/offline_render.h).
 extern const Row kOfflineRenderRows[];

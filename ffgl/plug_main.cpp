@@ -22,9 +22,6 @@ std::vector<CFFGLPlugin*> gInstances;
 
 using namespace plugcall;
 
-const FFMixed kFail = fail();
-const FFMixed kSuccess = success();
-
 CFFGLPlugin* createInstance() {
     const CFFGLPluginInfo* info = CFFGLPluginInfo::registered();
     if (!info || !info->factory()) return nullptr;

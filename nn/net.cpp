@@ -1,5 +1,7 @@
 #include "nn/net.h"
 
+#include <utility>
+
 #include "nn/arena_plan.h"
 #include "nn/half.h"
 #include "nn/model_check.h"
@@ -25,8 +27,12 @@ void loadWeights(const Model& model, const std::vector<TensorShape>& shapes, Net
     const TensorShape& out = shapes[m.out];
     std::vector<float> stored;
     widen(model.weights + m.weightOffset, static_cast<size_t>(facts->count(m, in, out)), stored);
-    op.weights.resize(stored.size());
-    facts->keep(stored.data(), m, in, out, op.weights.data());
+    if (facts->keep) {
+        op.weights.resize(stored.size());
+        facts->keep(stored.data(), m, in, out, op.weights.data());
+    } else {
+        op.weights = std::move(stored);
+    }
     if (m.biasOffset >= 0)
         widen(model.weights + m.biasOffset, static_cast<size_t>(out.c), op.bias);
     else

@@ -15,9 +15,7 @@ const WeightFacts kDepthwise = {
     [](const OpDesc& o, const TensorShape& in, const TensorShape& out) {
         return depthwiseWeightCount(o.window, in, out);
     },
-    [](const float* stored, const OpDesc& o, const TensorShape& in, const TensorShape& out, float* kept) {
-        keepDepthwiseWeights(stored, o.window, in, out, kept);
-    },
+    nullptr,
     [](const OpDesc& o, const TensorShape& in, const TensorShape& out) {
         return depthwiseMultiplyAdds(o.window, in, out);
     },
@@ -27,9 +25,7 @@ const WeightFacts kTransposed = {
     [](const OpDesc& o, const TensorShape& in, const TensorShape& out) {
         return transposedWeightCount(o.transposed, in, out);
     },
-    [](const float* stored, const OpDesc& o, const TensorShape& in, const TensorShape& out, float* kept) {
-        keepTransposedWeights(stored, o.transposed, in, out, kept);
-    },
+    nullptr,
     [](const OpDesc& o, const TensorShape& in, const TensorShape& out) {
         return transposedMultiplyAdds(o.transposed, in, out);
     },

@@ -10,7 +10,8 @@ namespace fx {
 
 struct WeightFacts {
     int64_t (*count)(const OpDesc& op, const TensorShape& in, const TensorShape& out);
-    // stored: the widened values in the blob's order.
+    // stored: the widened values in the blob's order; null when the kernel
+    // reads them in that order.
     void (*keep)(const float* stored, const OpDesc& op, const TensorShape& in, const TensorShape& out, float* kept);
     uint64_t (*multiplyAdds)(const OpDesc& op, const TensorShape& in, const TensorShape& out);
 };

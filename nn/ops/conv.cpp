@@ -1,5 +1,3 @@
-#include <algorithm>
-
 #include "nn/ops/kernel_path.h"
 #include "nn/ops/kernel_table.h"
 #include "nn/ops/op_checks.h"
@@ -50,11 +48,6 @@ uint64_t convMultiplyAdds(const WindowParams& p, const TensorShape& in, const Te
 
 int64_t depthwiseWeightCount(const WindowParams& p, const TensorShape&, const TensorShape& out) {
     return int64_t(p.kernelH) * p.kernelW * out.c;
-}
-
-void keepDepthwiseWeights(const float* stored, const WindowParams& p, const TensorShape& in, const TensorShape& out,
-                          float* kept) {
-    std::copy(stored, stored + depthwiseWeightCount(p, in, out), kept);
 }
 
 uint64_t depthwiseMultiplyAdds(const WindowParams& p, const TensorShape&, const TensorShape& out) {

@@ -29,7 +29,8 @@ void depthwiseConvolve(const WindowParams& p, const float* weights, const float*
 
 // The weights of each weighted kind: how many binary16 values of the blob it
 // takes (then Cout biases), the order the kernel reads them in, given the
-// widened values in the blob's order, and the multiply-adds of one call.
+// widened values in the blob's order, where it differs, and the multiply-adds
+// of one call.
 // Conv: stored [Cout][kh][kw][Cin], kept [kh][kw][Cin][Cout], so one input
 // value meets contiguous output channels.
 int64_t convWeightCount(const WindowParams& p, const TensorShape& in, const TensorShape& out);
@@ -38,8 +39,6 @@ void keepConvWeights(const float* stored, const WindowParams& p, const TensorSha
 uint64_t convMultiplyAdds(const WindowParams& p, const TensorShape& in, const TensorShape& out);
 // DepthwiseConv: [kh][kw][C], kept as stored.
 int64_t depthwiseWeightCount(const WindowParams& p, const TensorShape& in, const TensorShape& out);
-void keepDepthwiseWeights(const float* stored, const WindowParams& p, const TensorShape& in, const TensorShape& out,
-                          float* kept);
 uint64_t depthwiseMultiplyAdds(const WindowParams& p, const TensorShape& in, const TensorShape& out);
 
 // kind AvgPool or MaxPool.
@@ -51,8 +50,6 @@ struct TransposedConvParams {
 };
 // Weights [Cout][kh][kw][Cin], stored and kept so; Cout biases.
 int64_t transposedWeightCount(const TransposedConvParams& p, const TensorShape& in, const TensorShape& out);
-void keepTransposedWeights(const float* stored, const TransposedConvParams& p, const TensorShape& in,
-                           const TensorShape& out, float* kept);
 uint64_t transposedMultiplyAdds(const TransposedConvParams& p, const TensorShape& in, const TensorShape& out);
 void transposedConvolve(const TransposedConvParams& p, const float* weights, const float* bias, TensorIn in,
                         TensorOut out);

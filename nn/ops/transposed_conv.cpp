@@ -1,5 +1,3 @@
-#include <algorithm>
-
 #include "nn/ops/kernel_path.h"
 #include "nn/ops/kernel_table.h"
 #include "nn/ops/op_checks.h"
@@ -129,11 +127,6 @@ void transposedConvolve(const TransposedConvParams& params, const float* w, cons
 
 int64_t transposedWeightCount(const TransposedConvParams& p, const TensorShape& in, const TensorShape& out) {
     return int64_t(out.c) * p.kernelH * p.kernelW * in.c;
-}
-
-void keepTransposedWeights(const float* stored, const TransposedConvParams& p, const TensorShape& in,
-                           const TensorShape& out, float* kept) {
-    std::copy(stored, stored + transposedWeightCount(p, in, out), kept);
 }
 
 uint64_t transposedMultiplyAdds(const TransposedConvParams& p, const TensorShape& in, const TensorShape& out) {
