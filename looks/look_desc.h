@@ -1,4 +1,4 @@
-// The one look a module carries: its identity, parameters and factory.
+// A look as a module carries it: its identity, parameters and factory.
 #pragma once
 #include <cstdint>
 
@@ -27,10 +27,12 @@ struct LookDesc {
     const ParamDef* paramTable;
     int32_t paramCount;
     Effect* (*factory)();
-    // Rows added in later versions: they go after the plugin's own rows, so
-    // that every published row keeps its index and saved host settings load.
+    // Rows added in later versions. The look reads them after its first rows;
+    // the host lists them after the plugin's own, so that every published row
+    // keeps its index and saved host settings load.
     const ParamDef* laterParams = nullptr;
     int32_t laterParamCount = 0;
+    const char* about = "";  // the host's one-line "about" text
 };
 
 }  // namespace fx

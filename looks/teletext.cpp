@@ -12,13 +12,13 @@ namespace {
 
 class Teletext : public PassEffect {
 public:
-    Teletext() : PassEffect(kTeletextName, kTeletextParamCount, teletextParamDefines() + kTeletextBody) {}
+    Teletext() : PassEffect(kTeletextName, kTeletextFirstRowCount, teletextParamDefines() + kTeletextBody) {}
 
     // With no person bias the look treats the whole frame alike.
     bool wantsSubject(const float* params) override { return params[TeletextPersonBias] > 0.001f; }
     // The mask is read at cell centres only: one texel per cell, row 0 the top row.
     MaskGrid maskGrid(const FrameInfo& f) override {
-        const TeletextGrid cellGrid = teletextGrid(f.width, f.height, f.params[TeletextColumns]);
+        const TeletextGrid cellGrid = teletextGrid(f.width, f.height, f.lookValues[TeletextColumns]);
         MaskGrid grid;
         // One spare each way: a pixel on a cell's edge may fall either side in the shader.
         grid.width = cellGrid.columns + 1;
@@ -35,11 +35,11 @@ private:
     void onDeInitGL() override { cells.deInitGL(); }
     // A module whose rows end before "Steady" draws without it.
     void preRender(const FrameInfo& f) override {
-        const float steady = f.paramCount > TeletextSteady ? f.params[TeletextSteady] : 0.f;
+        const float steady = f.lookValueCount > TeletextSteady ? f.lookValues[TeletextSteady] : 0.f;
         cellsReady = cells.draw(f, paramCount, steady);
     }
     void setLookUniforms(const FrameInfo& f, Program& p) override {
-        const float sync = f.paramCount > TeletextFlashSync ? f.params[TeletextFlashSync] : float(FlashByClock);
+        const float sync = f.lookValueCount > TeletextFlashSync ? f.lookValues[TeletextFlashSync] : float(FlashByClock);
         p.set("uFlashPhase", flashPhase(sync, f.time, f.barPhase));
         p.setTexture("uCells", 2, cellsReady ? cells.texture() : 0);
         p.set("uCellsReady", cellsReady ? 1.f : 0.f);

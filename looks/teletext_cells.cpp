@@ -45,7 +45,7 @@ bool TeletextCells::createTargets(int32_t across, int32_t down) {
 }
 
 bool TeletextCells::draw(const FrameInfo& f, int32_t paramCount, float steady) {
-    const float columns = f.params[TeletextColumns];
+    const float columns = f.lookValues[TeletextColumns];
     // One spare cell each way: a pixel on a cell's edge may fall either side in the shader.
     const TeletextGrid grid = teletextGrid(f.width, f.height, columns);
     const int32_t across = grid.columns + 1, down = grid.rows + 1;

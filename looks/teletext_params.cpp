@@ -4,7 +4,7 @@
 
 namespace fx {
 
-const ParamDef kTeletextParams[kTeletextParamCount] = {
+const ParamDef kTeletextParams[kTeletextFirstRowCount] = {
     {"Columns", ParamFloat, 0.45f, "Look", nullptr, "40|240|%.0f"},
     {"Colours", ParamOption, 0.f, "Look",
      "Black/Yellow/Cyan|Full 8 Colours|White/Blue|Red/Yellow|Green/Black|Magenta/Cyan", nullptr},
@@ -16,13 +16,14 @@ const ParamDef kTeletextParams[kTeletextParamCount] = {
     {"Scanlines", ParamFloat, 0.6f, "Look", nullptr, "0|100|%.0f %%"},
 };
 
-// The rows added later follow the plugin's "Person" rows: a group of their
-// own, so a host that heads each run of one group shows no name twice.
-const ParamDef kTeletextLaterParams[kTeletextLaterParamCount] = {
+// The host lists the rows added later after the plugin's "Person" rows: a
+// group of their own, so a host that heads each run of one group shows no
+// name twice.
+const ParamDef kTeletextLaterParams[kTeletextLaterRowCount] = {
     {"Steady", ParamFloat, 0.4f, "Time", nullptr, "0|100|%.0f %%"},
     {"Flash Sync", ParamOption, 0.f, "Time", "Clock|Beat|Bar", nullptr},
 };
 
-std::string teletextParamDefines() { return paramDefines(kTeletextParams, kTeletextParamCount); }
+std::string teletextParamDefines() { return paramDefines(kTeletextParams, kTeletextFirstRowCount); }
 
 }  // namespace fx

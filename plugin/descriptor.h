@@ -1,15 +1,10 @@
-// The one look this module carries, the teletext look; the plugin reads its
-// identity only through kLook.
+// The one look this module carries. Each module defines kLook in a file its
+// build generates (cmake: orbfx_look_module), so the plugin names no look.
 #pragma once
 #include "looks/look_desc.h"
-#include "looks/teletext.h"
 
 namespace fx {
 
 extern const LookDesc* const kLook;
-
-// Host indices of the plugin's own rows in this module, after the look's rows.
-enum PluginParam : int32_t { PluginMix = kTeletextParamCount, PluginPerson, PluginEdgeSoft };
-static_assert(TeletextSteady == PluginEdgeSoft + 1, "the look's later rows follow the plugin's own");
 
 }  // namespace fx

@@ -30,9 +30,12 @@ FFResult FxPlugin::create(CFFGLPlugin** instance) {
     return FF_SUCCESS;
 }
 
+// The host's rows: the look's first rows, the plugin's own, then the rows
+// the look added later, so that every published row keeps its index.
 void FxPlugin::buildParameters() {
     const fx::LookDesc& look = *fx::kLook;
-    paramDefs.assign(look.paramTable, look.paramTable + std::max(look.paramCount, 0));
+    const int32_t firstRows = std::max(look.paramCount, 0), laterRows = std::max(look.laterParamCount, 0);
+    paramDefs.assign(look.paramTable, look.paramTable + firstRows);
     mixIndex = int32_t(paramDefs.size());
     paramDefs.push_back(kMixRow);
     if (look.flags & fx::LookUsesPerson) {
@@ -41,7 +44,12 @@ void FxPlugin::buildParameters() {
         edgeSoftIndex = int32_t(paramDefs.size());
         paramDefs.push_back(kEdgeSoftRow);
     }
-    paramDefs.insert(paramDefs.end(), look.laterParams, look.laterParams + std::max(look.laterParamCount, 0));
+    const int32_t laterStart = int32_t(paramDefs.size());
+    paramDefs.insert(paramDefs.end(), look.laterParams, look.laterParams + laterRows);
+    lookRowHostIndex.clear();
+    for (int32_t i = 0; i < firstRows; ++i) lookRowHostIndex.push_back(i);
+    for (int32_t i = 0; i < laterRows; ++i) lookRowHostIndex.push_back(laterStart + i);
+    lookValues.assign(lookRowHostIndex.size(), 0.f);
 
     values.assign(paramDefs.size(), 0.f);
     for (size_t i = 0; i < paramDefs.size(); ++i) {
@@ -66,6 +74,10 @@ void FxPlugin::buildParameters() {
         }
         if (row.group && row.group[0]) SetParamGroup(index, row.group);
     }
+}
+
+void FxPlugin::gatherLookValues() {
+    for (size_t i = 0; i < lookRowHostIndex.size(); ++i) lookValues[i] = values[size_t(lookRowHostIndex[i])];
 }
 
 FFResult FxPlugin::SetFloatParameter(FFUInt32 index, float value) {

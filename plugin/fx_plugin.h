@@ -40,14 +40,17 @@ private:
     friend struct FxPluginTestAccess;  // swaps in a test clock and look
 
     void buildParameters();
+    void gatherLookValues();
     void drawBypass(const fx::FrameInfo& f);
     void runPersonStage(fx::FrameInfo& f, const fx::FrameClock::Reading& capture);
 
     int32_t mixIndex = -1;
     int32_t personIndex = -1;
     int32_t edgeSoftIndex = -1;
-    std::vector<float> values;
+    std::vector<float> values;  // in the host's order of rows
     std::vector<fx::ParamDef> paramDefs;
+    std::vector<int32_t> lookRowHostIndex;  // by the look's own order of rows
+    std::vector<float> lookValues;
     char displayText[128] = {};
     std::unique_ptr<fx::Effect> effect;
     fx::Subject subject;

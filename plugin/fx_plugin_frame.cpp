@@ -97,6 +97,9 @@ FFResult FxPlugin::ProcessOpenGL(ProcessOpenGLStruct* pGL) {
     f.params = values.data();
     f.paramCount = int32_t(values.size());
     f.mix = values[mixIndex];
+    gatherLookValues();
+    f.lookValues = lookValues.data();
+    f.lookValueCount = int32_t(lookValues.size());
 
     if (f.mix <= kBypassMix) {
         drawBypass(f);
@@ -115,7 +118,7 @@ FFResult FxPlugin::ProcessOpenGL(ProcessOpenGLStruct* pGL) {
 
 // Feeds the analyser on look frames whose look asks for the person.
 void FxPlugin::runPersonStage(fx::FrameInfo& f, const fx::FrameClock::Reading& capture) {
-    if (!(fx::kLook->flags & fx::LookUsesPerson) || !effect->wantsSubject(values.data())) return;
+    if (!(fx::kLook->flags & fx::LookUsesPerson) || !effect->wantsSubject(lookValues.data())) return;
     const int32_t personMode = int32_t(std::lround(values[personIndex]));
     const bool wantFace = (fx::kLook->flags & fx::LookUsesFace) != 0;
     subject.setMaskGrid(effect->maskGrid(f));

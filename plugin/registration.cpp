@@ -12,8 +12,6 @@ void logInstantiation(const char* line) {
 }
 
 const CFFGLPluginInfo kPluginInfo(&FxPlugin::create, fx::kLook->id, fx::kLook->name, 2, 1, 1, 0, FF_EFFECT,
-                                  fx::kLook->description,
-                                  "Orb FX Teletext 1.0 - teletext mosaic graphics that know where the person is",
-                                  &logInstantiation);
+                                  fx::kLook->description, fx::kLook->about, &logInstantiation);
 
 }  // namespace

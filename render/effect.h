@@ -31,9 +31,11 @@ struct FrameInfo {
     bool personActive = false;
     const SubjectInfo* subject = nullptr;  // always set by the plugin
     uint32_t hostFbo = 0;
-    const float* params = nullptr;  // the look's values first, then the plugin's own
+    const float* params = nullptr;  // host order: the look's first rows, the plugin's, the look's later
     int32_t paramCount = 0;         // values at params
     float mix = 1.f;
+    const float* lookValues = nullptr;  // the look's own order: its first rows, then those it added later
+    int32_t lookValueCount = 0;
 };
 
 class Effect {

@@ -1,6 +1,7 @@
 // Injected faults, seen from the host: every failure degrades the effect,
 // reports itself through the host's log, leaves the host's GL state at its
 // defaults with no error pending, and leaks neither GL objects nor memory.
+#include "tests/host_rows.h"
 #include "host/gl_state_check.h"
 #include "tests/faults/fault_seams.h"
 #include "tests/plugin_gl/module_fixture.h"
@@ -59,7 +60,7 @@ struct Faults : ::testing::Test {
         ASSERT_TRUE(instance->instantiate(kW, kH, error)) << error;
         const std::vector<uint8_t> grey = solid(kW, kH, 128, 128, 128);
         ASSERT_TRUE(instance->setInput(kW, kH, grey.data()));
-        ASSERT_TRUE(instance->setParameter(fx::PluginPerson, 1.f));
+        ASSERT_TRUE(instance->setParameter(fx::test::HostPerson, 1.f));
     }
     // One frame; the GPU is drained so the readback of this frame signals by the next.
     bool frame() {

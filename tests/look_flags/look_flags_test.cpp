@@ -29,7 +29,7 @@ FFMixed arg(FFUInt32 v) {
 }
 
 TEST(LookFlags, OnlyMixFollowsTheLooksRows) {
-    const FFUInt32 rows = FFUInt32(fx::kTeletextParamCount);
+    const FFUInt32 rows = FFUInt32(fx::kTeletextFirstRowCount);
     EXPECT_EQ(plugMain(FF_GET_NUM_PARAMETERS, arg(0), nullptr).UIntValue, rows + 1);
     const char* mix = static_cast<const char*>(plugMain(FF_GET_PARAMETER_NAME, arg(rows), nullptr).PointerValue);
     ASSERT_NE(mix, nullptr);

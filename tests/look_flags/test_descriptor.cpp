@@ -10,7 +10,7 @@ const LookDesc kTestLook = {"Tst0",
                             "teletext under test flags",
                             ORBFX_TEST_LOOK_FLAGS,
                             kTeletextParams,
-                            kTeletextParamCount,
+                            kTeletextFirstRowCount,
                             &createTeletext};
 
 }  // namespace

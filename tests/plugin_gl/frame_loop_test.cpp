@@ -1,5 +1,6 @@
 // FxPlugin's frame loop linked in directly, with a test clock and a look that
 // records what it is handed.
+#include "looks/teletext.h"
 #include "plugin/beat_info.h"
 #include "plugin/fx_plugin.h"
 #include "render/fbo.h"
@@ -7,6 +8,7 @@
 #include "render/log.h"
 #include "render/pass_effect.h"
 #include "render/texture.h"
+#include "tests/host_rows.h"
 #include "tests/plugin_gl/module_fixture.h"
 
 #include <cmath>
@@ -62,7 +64,7 @@ struct FrameLoop : ::testing::Test {
         SetLogCallback(captureLog);
         gLog.clear();
         FxPluginTestAccess::useClock(plugin, testClock);
-        plugin.SetFloatParameter(fx::PluginPerson, 3.f);  // the look alone, unless a test says otherwise
+        plugin.SetFloatParameter(fx::test::HostPerson, 3.f);  // the look alone, unless a test says otherwise
         ASSERT_TRUE(host.create(kSize, kSize, GL_RGBA8, fx::Filter::Nearest, fx::Wrap::Clamp));
         const std::vector<uint8_t> grey = solid(kSize, kSize, 128, 128, 128);
         ASSERT_TRUE(input.allocate(kSize, kSize, GL_RGBA8, fx::Filter::Linear, fx::Wrap::Clamp, grey.data()));
@@ -87,7 +89,7 @@ struct FrameLoop : ::testing::Test {
     }
     FFResult frameAt(double now, float mix = 1.f) {
         gNow = now;
-        plugin.SetFloatParameter(fx::PluginMix, mix);
+        plugin.SetFloatParameter(fx::test::HostMix, mix);
         return plugin.ProcessOpenGL(&record);
     }
     std::vector<uint8_t> output() {
@@ -181,7 +183,7 @@ TEST_F(FrameLoop, HostTimeDrivesTheClockOnceItMoves) {
 // move towards a new result.
 TEST_F(FrameLoop, LiveSmoothingFollowsTheWallWhileTheHostIsPaused) {
     ASSERT_EQ(init(), FF_SUCCESS);
-    plugin.SetFloatParameter(fx::PluginPerson, 1.f);  // "AI Person"
+    plugin.SetFloatParameter(fx::test::HostPerson, 1.f);  // "AI Person"
     fx::Subject& subject = FxPluginTestAccess::subject(plugin);
     double wall = 1.0;
     // A capture, its hand-over once the readback is done, then the result.
@@ -224,7 +226,9 @@ TEST_F(FrameLoop, FrameInfoCarriesInputParametersAndBeat) {
     RecordingLook* look = useRecordingLook();
     ASSERT_EQ(init(), FF_SUCCESS);
     plugin.SetBeatInfo(2000.f, 3.25f);
-    plugin.SetFloatParameter(fx::TeletextColumns, 0.7f);
+    plugin.SetFloatParameter(fx::test::HostColumns, 0.7f);
+    plugin.SetFloatParameter(fx::test::HostSteady, 0.9f);
+    plugin.SetFloatParameter(fx::test::HostFlashSync, 2.f);
     ASSERT_EQ(frameAt(1.0, 0.8f), FF_SUCCESS);
     const fx::FrameInfo& f = look->frames.back();
     EXPECT_EQ(f.width, kSize);
@@ -236,9 +240,15 @@ TEST_F(FrameLoop, FrameInfoCarriesInputParametersAndBeat) {
     EXPECT_FLOAT_EQ(f.bpm, 120.f);
     EXPECT_FLOAT_EQ(f.barPhase, 0.25f);
     EXPECT_FLOAT_EQ(f.mix, 0.8f);
-    EXPECT_FLOAT_EQ(f.params[fx::TeletextColumns], 0.7f);
-    EXPECT_FLOAT_EQ(f.params[fx::PluginMix], 0.8f);
-    EXPECT_FLOAT_EQ(f.params[fx::PluginEdgeSoft], 0.25f);
+    EXPECT_FLOAT_EQ(f.params[fx::test::HostColumns], 0.7f);
+    EXPECT_FLOAT_EQ(f.params[fx::test::HostMix], 0.8f);
+    EXPECT_FLOAT_EQ(f.params[fx::test::HostEdgeSoft], 0.25f);
+    // The look reads its own rows in its own order, the later ones right after the first.
+    ASSERT_EQ(f.lookValueCount, fx::kTeletextRowCount);
+    EXPECT_FLOAT_EQ(f.lookValues[fx::TeletextColumns], 0.7f);
+    EXPECT_FLOAT_EQ(f.lookValues[fx::TeletextScanlines], 0.6f);
+    EXPECT_FLOAT_EQ(f.lookValues[fx::TeletextSteady], 0.9f);
+    EXPECT_FLOAT_EQ(f.lookValues[fx::TeletextFlashSync], 2.f);
     EXPECT_FALSE(f.personActive);
     ASSERT_NE(f.subject, nullptr);
     EXPECT_FALSE(f.subject->hasPerson);
@@ -307,9 +317,9 @@ TEST_F(FrameLoop, DeInitStopsFramesAndInitRestarts) {
 TEST_F(FrameLoop, FlashFollowsThePluginClock) {
     ASSERT_EQ(init(), FF_SUCCESS);
     texture = {kSize, kSize, kSize, kSize, input.id};
-    plugin.SetFloatParameter(fx::TeletextColumns, 1.f);  // 240 cells across: many blocks
+    plugin.SetFloatParameter(fx::test::HostColumns, 1.f);  // 240 cells across: many blocks
     auto countBlack = [&](double now, float flash) {
-        plugin.SetFloatParameter(fx::TeletextFlash, flash);
+        plugin.SetFloatParameter(fx::test::HostFlash, flash);
         EXPECT_EQ(frameAt(now), FF_SUCCESS);
         const std::vector<uint8_t> px = output();
         int black = 0;
@@ -372,7 +382,7 @@ TEST_F(FrameLoop, PersonStageFollowsTheLookAndThePersonMode) {
 
     // "Whole Frame" runs the stage but starts no worker; the analyser's own white mask.
     look->wantsPerson = true;
-    plugin.SetFloatParameter(fx::PluginPerson, 3.f);
+    plugin.SetFloatParameter(fx::test::HostPerson, 3.f);
     ASSERT_EQ(frameAt(0.1), FF_SUCCESS);
     EXPECT_NE(look->frames.back().maskTexture, instanceWhite);
     EXPECT_EQ(look->frames.back().maskTexture, subject.refinedMask());
@@ -380,19 +390,19 @@ TEST_F(FrameLoop, PersonStageFollowsTheLookAndThePersonMode) {
     EXPECT_FALSE(subject.workerRunning());
 
     // Bypass frames never reach the analyser.
-    plugin.SetFloatParameter(fx::PluginPerson, 0.f);
+    plugin.SetFloatParameter(fx::test::HostPerson, 0.f);
     ASSERT_EQ(frameAt(0.2, 0.f), FF_SUCCESS);
     EXPECT_FALSE(subject.workerRunning());
 
     // 2.49 rounds to "Input Alpha": person active, a worker runs.
-    plugin.SetFloatParameter(fx::PluginPerson, 2.49f);
+    plugin.SetFloatParameter(fx::test::HostPerson, 2.49f);
     ASSERT_EQ(frameAt(0.3), FF_SUCCESS);
     EXPECT_TRUE(look->frames.back().personActive);
     EXPECT_TRUE(subject.workerRunning());
     EXPECT_NE(look->frames.back().maskTexture, instanceWhite);
 
     // 2.5 rounds away from zero to "Whole Frame".
-    plugin.SetFloatParameter(fx::PluginPerson, 2.5f);
+    plugin.SetFloatParameter(fx::test::HostPerson, 2.5f);
     ASSERT_EQ(frameAt(0.4), FF_SUCCESS);
     EXPECT_FALSE(look->frames.back().personActive);
 

@@ -2,6 +2,7 @@
 // module: metadata read with no GL context, time sent before every frame,
 // re-instantiation on a size change, instances chained on one context, and
 // option values sent as element values or as 0..1 fractions.
+#include "tests/host_rows.h"
 #include "tests/plugin_gl/module_fixture.h"
 
 #include "host/picture_io.h"
@@ -39,11 +40,11 @@ using Values = std::vector<std::pair<FFUInt32, float>>;
 
 // Look values away from the defaults; "Whole Frame" keeps the person analysis,
 // and with it the worker's timing, out of the picture.
-const Values kLookValues = {{fx::TeletextColumns, 0.2f},
-                            {fx::TeletextColours, 2.f},
-                            {fx::TeletextSeparated, 1.f},
-                            {fx::TeletextScanlines, 0.3f},
-                            {fx::PluginPerson, 3.f}};
+const Values kLookValues = {{fx::test::HostColumns, 0.2f},
+                            {fx::test::HostColours, 2.f},
+                            {fx::test::HostSeparated, 1.f},
+                            {fx::test::HostScanlines, 0.3f},
+                            {fx::test::HostPerson, 3.f}};
 
 std::unique_ptr<fx::HostedInstance> instantiate(int w, int h, const Values& values) {
     auto instance = std::make_unique<fx::HostedInstance>(teletextModule());
@@ -70,7 +71,7 @@ TEST(HostCallPatterns, EverythingProbedWithoutAContextThenDrawn) {
     const fx::FfglModule& module = teletextModule();
     const size_t logged = moduleLog().size();
     const fx::HostPluginInfo info = module.describe();
-    EXPECT_EQ(info.params.size(), size_t(fx::kTeletextValueCount));
+    EXPECT_EQ(info.params.size(), size_t(fx::test::kHostRowCount));
     for (FFUInt32 code : {1u, 3u, 11u, 12u, 14u, 33u, 42u, 99u}) module.call(code, 0u);
     for (FFUInt32 cap = 0; cap < 20; ++cap) module.call(FF_GET_PLUGIN_CAPS, cap);
     for (FFUInt32 i = 0; i < info.params.size() + 2; ++i) {
@@ -109,7 +110,7 @@ TEST(HostCallPatterns, ReinstantiatedOnASizeChangeWithEveryValueSetAgain) {
     auto instance = instantiate(96, 64, kLookValues);
     drawSample(*instance);
     std::vector<float> values;
-    for (FFUInt32 i = 0; i <= fx::PluginEdgeSoft; ++i) values.push_back(instance->parameter(i));
+    for (FFUInt32 i = 0; i <= fx::test::HostEdgeSoft; ++i) values.push_back(instance->parameter(i));
     instance->deinstantiate();
 
     std::string error;
@@ -124,7 +125,7 @@ TEST(HostCallPatterns, TwoInstancesChained) {
     ASSERT_GL_CONTEXT();
     const int w = 80, h = 60;
     auto first = instantiate(w, h, kLookValues);
-    auto second = instantiate(w, h, {{fx::TeletextColours, 1.f}, {fx::PluginPerson, 3.f}});
+    auto second = instantiate(w, h, {{fx::test::HostColours, 1.f}, {fx::test::HostPerson, 3.f}});
     const std::vector<uint8_t> firstOut = drawSample(*first);
 
     GLint colour = 0;
@@ -161,14 +162,14 @@ TEST(HostCallPatterns, OptionValuesBetweenElementsDrawTheNearest) {
     auto instance = instantiate(64, 48, kLookValues);
     std::vector<std::vector<uint8_t>> elements;
     for (int e = 0; e <= 5; ++e) {
-        ASSERT_TRUE(instance->setParameter(fx::TeletextColours, float(e)));
+        ASSERT_TRUE(instance->setParameter(fx::test::HostColours, float(e)));
         elements.push_back(drawSample(*instance));
         for (int other = 0; other < e; ++other) EXPECT_FALSE(samePicture(elements[other], elements[e])) << e;
     }
     const std::pair<float, int> cases[] = {{0.2f, 0}, {0.49f, 0}, {0.5f, 1}, {0.8f, 1}, {1.f, 1},
                                            {2.5f, 3}, {4.49f, 4}, {4.6f, 5}, {7.f, 5},  {-1.f, 0}};
     for (auto [value, element] : cases) {
-        ASSERT_TRUE(instance->setParameter(fx::TeletextColours, value));
+        ASSERT_TRUE(instance->setParameter(fx::test::HostColours, value));
         EXPECT_TRUE(samePicture(drawSample(*instance), elements[element])) << value;
     }
 }

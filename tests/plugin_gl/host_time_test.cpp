@@ -1,6 +1,7 @@
 // The host's clock and ffgl-host's offline mode, through the built module:
 // Flash follows the time the host sends, and an offline instance draws the
 // same frames however its analysis worker is scheduled.
+#include "tests/host_rows.h"
 #include "tests/plugin_gl/module_fixture.h"
 
 #include "ffgl/offline_render.h"
@@ -46,7 +47,7 @@ constexpr double kSeconds = 1.0, kMilliseconds = 0.001;
 void flashEverywhere(fx::HostedInstance& p) {
     std::string error;
     ASSERT_TRUE(p.instantiate(kW, kH, error)) << error;
-    ASSERT_TRUE(p.setParameter(fx::PluginPerson, 3.f));
+    ASSERT_TRUE(p.setParameter(fx::test::HostPerson, 3.f));
     ASSERT_TRUE(p.setParameter(kFlash, 1.f));
     ASSERT_TRUE(p.setInput(kW, kH, solid(kW, kH, 128, 128, 128).data()));
 }
@@ -128,7 +129,7 @@ TEST_F(HostTime, AWobblingClockStillFlashes) {
 // "Flash Sync": the beat is a quarter of the host's bar, the bar the whole of
 // it; a host that sends no beat has one at 120 bpm from the look's clock.
 TEST_F(HostTime, FlashFollowsTheBeatOrTheBar) {
-    constexpr FFUInt32 kFlashSync = fx::TeletextFlashSync;
+    constexpr FFUInt32 kFlashSync = fx::test::HostFlashSync;
     struct Case {
         const char* what;
         float sync;
@@ -184,7 +185,7 @@ TEST_F(HostTime, OfflineFramesDoNotDependOnTheWorkersTiming) {
         if (offline) {
             EXPECT_TRUE(plugin->enableOfflineRender());
         }
-        EXPECT_TRUE(plugin->setParameter(fx::PluginPerson, 1.f));  // "AI Person"
+        EXPECT_TRUE(plugin->setParameter(fx::test::HostPerson, 1.f));  // "AI Person"
         EXPECT_TRUE(plugin->setInput(w * 4, h * 4, astronaut.data()));
         for (int frame = 0; frame < 12; ++frame) {
             digests.push_back(digest(frameAt(frame / 60.0)));

@@ -1,6 +1,7 @@
 // The test host's own parts: parameter assignments, pixel conversions, the GL
 // state check, and the render and sheet commands end to end: their outputs and
 // their errors.
+#include "tests/host_rows.h"
 #include "host/gl_state_check.h"
 #include "host/param_assignment.h"
 #include "host/picture_io.h"
@@ -30,16 +31,16 @@ TEST(ParamAssignment, NamesNumbersAndOptionNames) {
         float value;
         const char* error;  // the start of the message when refused
     } cases[] = {
-        {"Mix=0.5", true, fx::PluginMix, 0.5f, ""},
-        {"Columns=0", true, fx::TeletextColumns, 0.f, ""},
-        {"Columns=1", true, fx::TeletextColumns, 1.f, ""},
-        {"Colours=Full 8 Colours", true, fx::TeletextColours, 1.f, ""},
-        {"Colours=5", true, fx::TeletextColours, 5.f, ""},
-        {"Colours=0.4", true, fx::TeletextColours, 0.4f, ""},
-        {"Person=Whole Frame", true, fx::PluginPerson, 3.f, ""},
-        {"Separated=on", true, fx::TeletextSeparated, 1.f, ""},
-        {"Separated=off", true, fx::TeletextSeparated, 0.f, ""},
-        {"Bright Cut=0.45", true, fx::TeletextBrightCut, 0.45f, ""},
+        {"Mix=0.5", true, fx::test::HostMix, 0.5f, ""},
+        {"Columns=0", true, fx::test::HostColumns, 0.f, ""},
+        {"Columns=1", true, fx::test::HostColumns, 1.f, ""},
+        {"Colours=Full 8 Colours", true, fx::test::HostColours, 1.f, ""},
+        {"Colours=5", true, fx::test::HostColours, 5.f, ""},
+        {"Colours=0.4", true, fx::test::HostColours, 0.4f, ""},
+        {"Person=Whole Frame", true, fx::test::HostPerson, 3.f, ""},
+        {"Separated=on", true, fx::test::HostSeparated, 1.f, ""},
+        {"Separated=off", true, fx::test::HostSeparated, 0.f, ""},
+        {"Bright Cut=0.45", true, fx::test::HostBrightCut, 0.45f, ""},
         {"Columns=45", false, 0, 0, "Columns takes 0..1"},
         {"Dark Cut=-0.01", false, 0, 0, "Dark Cut takes 0..1"},
         {"Colours=6", false, 0, 0, "Colours takes 0..5 or a name: Black/Yellow/Cyan, Full 8 Colours,"},

@@ -1,5 +1,6 @@
 // "Scanlines" on full-size frames: the stripes must show at the common output
 // sizes, where the period is 2 or 3 pixels.
+#include "tests/host_rows.h"
 #include "tests/plugin_gl/module_fixture.h"
 
 #include <algorithm>
@@ -14,7 +15,7 @@ TEST(ScanStripes, ShowOnFullHdFramesBothWays) {
         fx::HostedInstance plugin(teletextModule());
         std::string error;
         ASSERT_TRUE(plugin.instantiate(w, h, error)) << error;
-        ASSERT_TRUE(plugin.setParameter(fx::PluginPerson, 3.f));  // "Whole Frame": every cell one yellow
+        ASSERT_TRUE(plugin.setParameter(fx::test::HostPerson, 3.f));  // "Whole Frame": every cell one yellow
         const std::vector<uint8_t> grey = solid(w, h, 128, 128, 128);
         ASSERT_TRUE(plugin.setInput(w, h, grey.data()));
         ASSERT_TRUE(plugin.processFrame());

@@ -1,5 +1,6 @@
 // The C++ teletext grid against the built look's pixels, and the person mask
 // the plugin hands ffgl-host for --stats.
+#include "tests/host_rows.h"
 #include "tests/plugin_gl/module_fixture.h"
 
 #include "ffgl/offline_render.h"
@@ -37,7 +38,7 @@ TEST_F(TeletextGridModule, SeparatedGapsFallWhereTheGridSays) {
     for (const Case& c : cases) {
         std::string error;
         ASSERT_TRUE(plugin->instantiate(c.w, c.h, error)) << error;
-        ASSERT_TRUE(plugin->setParameter(fx::PluginPerson, 3.f));
+        ASSERT_TRUE(plugin->setParameter(fx::test::HostPerson, 3.f));
         ASSERT_TRUE(plugin->setParameter(kColumns, c.columns));
         ASSERT_TRUE(plugin->setParameter(kSeparated, 1.f));
         ASSERT_TRUE(plugin->setParameter(kScanlines, 0.f));
@@ -91,7 +92,7 @@ TEST_F(TeletextGridModule, RefinedMaskIsReadableWithTheKey) {
         if (c.offline) {
             ASSERT_TRUE(plugin->enableOfflineRender());
         }
-        ASSERT_TRUE(plugin->setParameter(fx::PluginPerson, c.person));
+        ASSERT_TRUE(plugin->setParameter(fx::test::HostPerson, c.person));
         ASSERT_TRUE(plugin->setInput(pw, ph, astronaut.data()));
         plugin->setTime(0.0);
         ASSERT_TRUE(plugin->processFrame());

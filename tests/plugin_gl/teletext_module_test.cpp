@@ -1,5 +1,6 @@
 // The teletext look as a host sees it: the built module, dlopened, drawing
 // into the host's framebuffer.
+#include "tests/host_rows.h"
 #include "tests/plugin_gl/module_fixture.h"
 
 #include "host/gl_state_check.h"
@@ -18,7 +19,7 @@ namespace {
 using namespace fx::test;
 
 // The look on its own: "Whole Frame" keeps the person analysis out of the colours.
-void lookOnly(fx::HostedInstance& instance) { EXPECT_TRUE(instance.setParameter(fx::PluginPerson, 3.f)); }
+void lookOnly(fx::HostedInstance& instance) { EXPECT_TRUE(instance.setParameter(fx::test::HostPerson, 3.f)); }
 
 struct TeletextModule : ModuleInstanceTest {
     // Instantiates at the picture's size, sets the parameters, draws one frame.
@@ -49,24 +50,24 @@ TEST_F(TeletextModule, CutsAndPalettesPickTheLevelColour) {
         std::initializer_list<std::pair<FFUInt32, float>> params;
         Tone want;
     } cases[] = {
-        {"bright cut lowered", 128, {{fx::TeletextBrightCut, 0.45f}}, kCyan},
+        {"bright cut lowered", 128, {{fx::test::HostBrightCut, 0.45f}}, kCyan},
         {"default dark", 40, {}, kBlackTone},
         {"default bright", 220, {}, kCyan},
-        {"white/blue dark", 40, {{fx::TeletextColours, 2}}, kBlue},
-        {"white/blue middle", 128, {{fx::TeletextColours, 2}}, kCyan},
-        {"white/blue bright", 220, {{fx::TeletextColours, 2}}, kWhite},
-        {"red/yellow dark", 40, {{fx::TeletextColours, 3}}, kRed},
-        {"red/yellow bright", 220, {{fx::TeletextColours, 3}}, kWhite},
-        {"green/black middle", 128, {{fx::TeletextColours, 4}}, kGreen},
-        {"green/black bright", 220, {{fx::TeletextColours, 4}}, kWhite},
-        {"magenta/cyan dark", 40, {{fx::TeletextColours, 5}}, kMagenta},
-        {"magenta/cyan middle", 128, {{fx::TeletextColours, 5}}, kCyan},
-        {"magenta/cyan bright", 220, {{fx::TeletextColours, 5}}, kCyan},
-        {"option 2.4 rounds to 2", 220, {{fx::TeletextColours, 2.4f}}, kWhite},
+        {"white/blue dark", 40, {{fx::test::HostColours, 2}}, kBlue},
+        {"white/blue middle", 128, {{fx::test::HostColours, 2}}, kCyan},
+        {"white/blue bright", 220, {{fx::test::HostColours, 2}}, kWhite},
+        {"red/yellow dark", 40, {{fx::test::HostColours, 3}}, kRed},
+        {"red/yellow bright", 220, {{fx::test::HostColours, 3}}, kWhite},
+        {"green/black middle", 128, {{fx::test::HostColours, 4}}, kGreen},
+        {"green/black bright", 220, {{fx::test::HostColours, 4}}, kWhite},
+        {"magenta/cyan dark", 40, {{fx::test::HostColours, 5}}, kMagenta},
+        {"magenta/cyan middle", 128, {{fx::test::HostColours, 5}}, kCyan},
+        {"magenta/cyan bright", 220, {{fx::test::HostColours, 5}}, kCyan},
+        {"option 2.4 rounds to 2", 220, {{fx::test::HostColours, 2.4f}}, kWhite},
         // The bright cut never falls below the dark cut + 0.05 (0.8 .. 0.85).
-        {"cuts crossed, middle", 210, {{fx::TeletextDarkCut, 1.f}, {fx::TeletextBrightCut, 0.f}}, kYellow},
-        {"cuts crossed, bright", 228, {{fx::TeletextDarkCut, 1.f}, {fx::TeletextBrightCut, 0.f}}, kCyan},
-        {"cuts crossed, dark", 200, {{fx::TeletextDarkCut, 1.f}, {fx::TeletextBrightCut, 0.f}}, kBlackTone},
+        {"cuts crossed, middle", 210, {{fx::test::HostDarkCut, 1.f}, {fx::test::HostBrightCut, 0.f}}, kYellow},
+        {"cuts crossed, bright", 228, {{fx::test::HostDarkCut, 1.f}, {fx::test::HostBrightCut, 0.f}}, kCyan},
+        {"cuts crossed, dark", 200, {{fx::test::HostDarkCut, 1.f}, {fx::test::HostBrightCut, 0.f}}, kBlackTone},
     };
     const int w = 24, h = 16;
     for (const Case& c : cases) {
@@ -92,7 +93,7 @@ TEST_F(TeletextModule, FullEightColoursFollowHue) {
     };
     const int w = 24, h = 16;
     for (const Case& c : cases) {
-        const std::vector<uint8_t> px = draw(w, h, solid(w, h, c.r, c.g, c.b), {{fx::TeletextColours, 1.f}});
+        const std::vector<uint8_t> px = draw(w, h, solid(w, h, c.r, c.g, c.b), {{fx::test::HostColours, 1.f}});
         EXPECT_TRUE(pixelIs(px, w, h, 11, 9, c.want)) << c.what;
     }
 }
@@ -102,7 +103,7 @@ TEST_F(TeletextModule, SeparatedBlackensRightAndBottomOfEveryCell) {
     const int w = 240, h = 200;
     const double cw = 5.0, ch = 5.4;
     const std::vector<uint8_t> px =
-        draw(w, h, solid(w, h, 128, 128, 128), {{fx::TeletextColumns, 0.f}, {fx::TeletextSeparated, 1.f}});
+        draw(w, h, solid(w, h, 128, 128, 128), {{fx::test::HostColumns, 0.f}, {fx::test::HostSeparated, 1.f}});
     int gaps = 0;
     for (int row = 0; row < h; ++row)
         for (int x = 0; x < w; ++x) {
@@ -123,7 +124,7 @@ TEST_F(TeletextModule, TransparentPixelsStayTransparent) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             if ((x + y) % 2) picture[(size_t(y) * w + x) * 4 + 3] = 0;
-    const std::vector<uint8_t> px = draw(w, h, picture, {{fx::TeletextColumns, 0.f}});
+    const std::vector<uint8_t> px = draw(w, h, picture, {{fx::test::HostColumns, 0.f}});
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const uint8_t* p = &px[(size_t(y) * w + x) * 4];
@@ -151,9 +152,9 @@ TEST_F(TeletextModule, MixAtThresholdCopiesTheInputExactly) {
     std::vector<uint8_t> premultiplied = picture;
     fx::premultiply(premultiplied);
     for (float mix : {0.f, 0.002f}) {
-        EXPECT_EQ(draw(w, h, picture, {{fx::PluginMix, mix}}), premultiplied) << "mix " << mix;
+        EXPECT_EQ(draw(w, h, picture, {{fx::test::HostMix, mix}}), premultiplied) << "mix " << mix;
     }
-    EXPECT_NE(draw(w, h, picture, {{fx::PluginMix, 0.0021f}}), premultiplied);
+    EXPECT_NE(draw(w, h, picture, {{fx::test::HostMix, 0.0021f}}), premultiplied);
 }
 
 // Inputs inside a larger hardware texture: the magenta padding must never show.
@@ -166,13 +167,13 @@ TEST_F(TeletextModule, PaddedInputIsReadOnlyInItsUsedPart) {
     ASSERT_TRUE(plugin->instantiate(w, h, error)) << error;
     lookOnly(*plugin);
     ASSERT_TRUE(plugin->setInput(w, h, picture.data(), 64, 64));
-    ASSERT_TRUE(plugin->setParameter(fx::PluginMix, 0.f));
+    ASSERT_TRUE(plugin->setParameter(fx::test::HostMix, 0.f));
     ASSERT_TRUE(plugin->processFrame());
     EXPECT_EQ(plugin->readOutput(), premultiplied);
 
     const std::vector<uint8_t> grey = solid(w, h, 128, 128, 128);
     ASSERT_TRUE(plugin->setInput(w, h, grey.data(), 64, 64));
-    ASSERT_TRUE(plugin->setParameter(fx::PluginMix, 1.f));
+    ASSERT_TRUE(plugin->setParameter(fx::test::HostMix, 1.f));
     ASSERT_TRUE(plugin->processFrame());
     const std::vector<uint8_t> px = plugin->readOutput();
     for (int y = 0; y < h; ++y)
@@ -192,7 +193,7 @@ TEST_F(TeletextModule, GlStateIsBackAtDefaultsAfterInitAndEveryFrame) {
         // A host that left blending on must still get plain replacement.
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE);
-        ASSERT_TRUE(plugin->setParameter(fx::PluginMix, mix));
+        ASSERT_TRUE(plugin->setParameter(fx::test::HostMix, mix));
         ASSERT_TRUE(plugin->processFrame());
         EXPECT_TRUE(plugin->stateDifferences().empty()) << "mix " << mix << ": " << plugin->stateDifferences()[0];
     }
@@ -212,7 +213,7 @@ TEST_F(TeletextModule, GlStateIsBackAtDefaultsAfterAnalysedFrames) {
     ASSERT_TRUE(fx::readPicture(ORBFX_SOURCE_DIR "/samples/astronaut.png", w, h, astronaut));
     std::string error;
     ASSERT_TRUE(plugin->instantiate(w, h, error)) << error;
-    ASSERT_TRUE(plugin->setParameter(fx::PluginPerson, 1.f));  // "AI Person"
+    ASSERT_TRUE(plugin->setParameter(fx::test::HostPerson, 1.f));  // "AI Person"
     ASSERT_TRUE(plugin->setInput(w, h, astronaut.data()));
     auto frame = [&] {
         if (!plugin->processFrame()) return ::testing::AssertionFailure() << "frame failed";
@@ -278,12 +279,12 @@ TEST_F(TeletextModule, ManyInstancesComeAndGoInAnyOrder) {
         ASSERT_TRUE(live.back()->instantiate(w, h, error)) << error;
         lookOnly(*live.back());
         ASSERT_TRUE(live.back()->setInput(w, h, grey.data()));
-        ASSERT_TRUE(live.back()->setParameter(fx::TeletextBrightCut, brightCut));
+        ASSERT_TRUE(live.back()->setParameter(fx::test::HostBrightCut, brightCut));
     };
     auto drawAll = [&] {
         for (auto& p : live) {
             ASSERT_TRUE(p->processFrame());
-            const bool cyan = p->parameter(fx::TeletextBrightCut) < 0.5f;
+            const bool cyan = p->parameter(fx::test::HostBrightCut) < 0.5f;
             EXPECT_TRUE(pixelIs(p->readOutput(), w, h, 4, 4, cyan ? kCyan : kYellow));
             EXPECT_TRUE(p->stateDifferences().empty());
         }
@@ -325,7 +326,7 @@ TEST_F(TeletextModule, DeinstantiateReleasesEveryGlObject) {
     // Analysed frames (readbacks, worker results, refined mask), then bypass frames.
     for (float mix : {1.f, 1.f, 1.f, 1.f, 0.f}) {
         std::this_thread::sleep_for(std::chrono::milliseconds(40));
-        ASSERT_TRUE(plugin->setParameter(fx::PluginMix, mix));
+        ASSERT_TRUE(plugin->setParameter(fx::test::HostMix, mix));
         ASSERT_TRUE(plugin->processFrame());
     }
     plugin.reset();

@@ -23,14 +23,16 @@ struct TeletextFixture : ::testing::Test {
         look.reset(createTeletext());
         ASSERT_TRUE(look->initGL());
         ASSERT_TRUE(target.create(W, H, GL_RGBA8, fx::Filter::Nearest, fx::Wrap::Clamp));
-        for (int i = 0; i < kTeletextParamCount; ++i) params[i] = kTeletextParams[i].defaultValue;
+        for (int i = 0; i < kTeletextFirstRowCount; ++i) params[i] = kTeletextParams[i].defaultValue;
         params[TeletextSteady] = kTeletextLaterParams[0].defaultValue;
         f.width = W;
         f.height = H;
         f.subject = &subject;
         f.hostFbo = target.fbo;
         f.params = params;
-        f.paramCount = kTeletextValueCount;
+        f.paramCount = kTeletextFirstRowCount;
+        f.lookValues = params;
+        f.lookValueCount = kTeletextRowCount;
     }
     void TearDown() override {
         if (look) look->deInitGL();
@@ -49,7 +51,7 @@ struct TeletextFixture : ::testing::Test {
     Fbo target;
     Texture input, mask;
     SubjectInfo subject;
-    float params[kTeletextValueCount] = {};
+    float params[kTeletextRowCount] = {};
     FrameInfo f;
 };
 

@@ -162,8 +162,8 @@ TEST(TeletextColumns, AtOneGive240CellsAcrossTheShorterSide) {
     std::vector<uint8_t> px(size_t(w) * h * 4, 255);
     for (size_t i = 0; i < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = (i / 4 % w) / 2 % 2 ? 40 : 220;
     ASSERT_TRUE(input.allocate(w, h, GL_RGBA8, fx::Filter::Linear, fx::Wrap::Clamp, px.data()));
-    float params[fx::kTeletextValueCount] = {};
-    for (int i = 0; i < fx::kTeletextParamCount; ++i) params[i] = fx::kTeletextParams[i].defaultValue;
+    float params[fx::kTeletextRowCount] = {};
+    for (int i = 0; i < fx::kTeletextFirstRowCount; ++i) params[i] = fx::kTeletextParams[i].defaultValue;
     params[fx::TeletextColumns] = 1.f;
     params[fx::TeletextScanlines] = 0.f;
     fx::SubjectInfo subject;
@@ -175,7 +175,9 @@ TEST(TeletextColumns, AtOneGive240CellsAcrossTheShorterSide) {
     f.subject = &subject;
     f.hostFbo = target.fbo;
     f.params = params;
-    f.paramCount = fx::kTeletextValueCount;
+    f.paramCount = fx::kTeletextFirstRowCount;
+    f.lookValues = params;
+    f.lookValueCount = fx::kTeletextRowCount;
     look->render(f);
     target.bind(0);
     const std::vector<uint8_t> out = fx::test::readRgba8(w, h);

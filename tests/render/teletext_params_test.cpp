@@ -29,12 +29,12 @@ TEST(TeletextParamNames, EveryRowReachesTheShaderByName) {
     for (int i = 0; i < kWidth; ++i)
         body += "\tif ( c == " + std::to_string(i) + " ) return vec4( " + kNames[i].first + " );\n";
     body += "\treturn vec4( 0.0 );\n}\n";
-    fx::PassEffect probe("names", fx::kTeletextParamCount, fx::teletextParamDefines() + body);
+    fx::PassEffect probe("names", fx::kTeletextFirstRowCount, fx::teletextParamDefines() + body);
     ASSERT_TRUE(probe.initGL());
     fx::Fbo target;
     ASSERT_TRUE(target.create(kWidth, 1, GL_RGBA32F, fx::Filter::Nearest, fx::Wrap::Clamp));
-    float params[fx::kTeletextValueCount];
-    for (int i = 0; i < fx::kTeletextValueCount; ++i) params[i] = 0.05f * float(i + 1);
+    float params[fx::kTeletextRowCount];
+    for (int i = 0; i < fx::kTeletextRowCount; ++i) params[i] = 0.05f * float(i + 1);
     fx::SubjectInfo subject;
     fx::FrameInfo f;
     f.width = kWidth;
@@ -42,7 +42,9 @@ TEST(TeletextParamNames, EveryRowReachesTheShaderByName) {
     f.subject = &subject;
     f.hostFbo = target.fbo;
     f.params = params;
-    f.paramCount = fx::kTeletextValueCount;
+    f.paramCount = fx::kTeletextFirstRowCount;
+    f.lookValues = params;
+    f.lookValueCount = fx::kTeletextRowCount;
     probe.render(f);
     target.bind(0);
     const std::vector<float> px = fx::test::readRgba32f(kWidth, 1);

@@ -156,7 +156,7 @@ std::vector<int> cellTones(const std::vector<uint8_t>& px) {
 TEST_F(TeletextSteady, PanOverAGradientTrailsByAtMostOneFrame) {
     std::unique_ptr<fx::Effect> plain(fx::createTeletext());
     ASSERT_TRUE(plain->initGL());
-    float plainParams[fx::kTeletextValueCount];
+    float plainParams[fx::kTeletextRowCount];
     std::copy(std::begin(params), std::end(params), plainParams);
     plainParams[fx::TeletextSteady] = 0.f;
     std::vector<int> before;
@@ -170,10 +170,10 @@ TEST_F(TeletextSteady, PanOverAGradientTrailsByAtMostOneFrame) {
         f.inputTexture = input.id;
         const std::vector<int> steady = cellTones(draw());
         std::swap(look, plain);
-        f.params = plainParams;
+        f.params = f.lookValues = plainParams;
         const std::vector<int> now = cellTones(draw());
         std::swap(look, plain);
-        f.params = params;
+        f.params = f.lookValues = params;
         if (before.empty()) before = now;
         int trailing = 0, first = -1;
         for (size_t i = 0; i < now.size(); ++i)
@@ -258,18 +258,20 @@ TEST(TeletextCellPass, HoldsNoMoreCellsThanTheFrameHasPixels) {
     fx::TeletextCells cells;
     ASSERT_TRUE(cells.initGL());
     for (const Case& c : cases) {
-        float params[fx::kTeletextValueCount] = {};
+        float params[fx::kTeletextRowCount] = {};
         params[fx::TeletextColumns] = c.columns;
         fx::FrameInfo f;
         f.width = c.width;
         f.height = c.height;
         f.params = params;
-        f.paramCount = fx::kTeletextValueCount;
+        f.paramCount = fx::kTeletextFirstRowCount;
+        f.lookValues = params;
+        f.lookValueCount = fx::kTeletextRowCount;
         f.subject = &subject;
         f.inputTexture = input.id;
         f.maskTexture = input.id;
         f.hostFbo = host.fbo;
-        EXPECT_EQ(cells.draw(f, fx::kTeletextParamCount, 0.4f), c.drawn) << c.width << "x" << c.height;
+        EXPECT_EQ(cells.draw(f, fx::kTeletextFirstRowCount, 0.4f), c.drawn) << c.width << "x" << c.height;
     }
     cells.deInitGL();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

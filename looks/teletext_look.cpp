@@ -1,9 +1,8 @@
-#include "plugin/descriptor.h"
+#include "looks/teletext_look.h"
 
 #include "looks/teletext.h"
 
 namespace fx {
-namespace {
 
 const LookDesc kTeletextLook = {
     "Ob18",
@@ -12,14 +11,11 @@ const LookDesc kTeletextLook = {
     "(https://orbfx.example.org)",
     LookUsesPerson,
     kTeletextParams,
-    kTeletextParamCount,
+    kTeletextFirstRowCount,
     &createTeletext,
     kTeletextLaterParams,
-    kTeletextLaterParamCount,
+    kTeletextLaterRowCount,
+    "Orb FX Teletext 1.0 - teletext mosaic graphics that know where the person is",
 };
-
-}  // namespace
-
-const LookDesc* const kLook = &kTeletextLook;
 
 }  // namespace fx
