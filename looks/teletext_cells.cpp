@@ -19,7 +19,7 @@ bool TeletextCells::initGL() {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largestSide);
     if (!ensureTriangle(triangle)) return false;
     const std::string source = lookStageFragmentSource(teletextParamDefines() + kTeletextCellBody);
-    return program.build(kFullscreenVertexShader, source.c_str(), "teletext-cells", {"fragColor", "seen"});
+    return program.build(kFullscreenVertexShader, source.c_str(), "teletext-cells", {"fragColor", "state"});
 }
 
 void TeletextCells::deInitGL() {
@@ -30,15 +30,15 @@ void TeletextCells::deInitGL() {
 
 void TeletextCells::releaseTargets() {
     for (Fbo& t : targets) t.release();
-    for (Texture& t : seen) t.release();
+    for (Texture& t : states) t.release();
 }
 
 bool TeletextCells::createTargets(int32_t across, int32_t down) {
     for (int i = 0; i < 2; ++i) {
         // New targets start transparent: no cell holds a colour.
         if (!targets[i].create(across, down, GL_RGBA32F, Filter::Nearest, Wrap::Clamp) ||
-            !seen[i].allocate(across, down, GL_RG32F, Filter::Nearest, Wrap::Clamp) ||
-            !targets[i].attachSecond(seen[i]))
+            !states[i].allocate(across, down, GL_RGBA32F, Filter::Nearest, Wrap::Clamp) ||
+            !targets[i].attachSecond(states[i]))
             return false;
     }
     return true;
@@ -78,7 +78,7 @@ bool TeletextCells::draw(const FrameInfo& f, int32_t paramCount, float steady) {
     program.set("uSteady", hold);
     program.set("uSteadyMean", hold * kSteadyMeanShare);
     program.set("uSteadyDrift", hold * kSteadyDriftShare);
-    program.setTexture("uSeen", 3, seen[previous].id);
+    program.setTexture("uState", 3, states[previous].id);
     program.set("uSteadyMotion", hold * kSteadyMotionShare);
     program.set("uSteadyFrames", float(kSteadyFramesAgainst));
     drawTriangle(triangle);

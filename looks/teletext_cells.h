@@ -1,6 +1,6 @@
 // The teletext look's cell pass: one texel per cell holding the colour the
-// cell shows, and one holding its centre's luma and the tone shown, kept on
-// the GPU from frame to frame so that "Steady" can hold a cell's colour
+// cell shows, and one holding its state (looks/glsl/teletext_cells.glsl),
+// kept on the GPU from frame to frame so that "Steady" can hold a cell's colour
 // against camera noise. Two targets take turns: the pass reads last frame's
 // cells and writes this frame's. They start over, empty, when the grid
 // changes or the look is initialised again.
@@ -48,7 +48,7 @@ private:
     Program program;
     uint32_t triangle = 0;
     Fbo targets[2];
-    Texture seen[2];  // each target's second colour attachment
+    Texture states[2];  // each target's second colour attachment
     int current = 0;
     int32_t largestSide = 0;  // GL_MAX_TEXTURE_SIZE
     // What the held cells were drawn for; another grid starts them over.

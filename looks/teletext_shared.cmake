@@ -7,6 +7,10 @@ set(TELETEXT_COLUMNS_MIN 40.0)
 set(TELETEXT_COLUMNS_MAX 240.0)
 set(TELETEXT_CELL_ASPECT 1.08)
 
+# The cell pass's colour alpha: no colour held yet (a new target), a colour held.
+set(TELETEXT_CELL_EMPTY 0.0)
+set(TELETEXT_CELL_HELD 1.0)
+
 # The eight tones by colour index (red 1, green 2, blue 4), straight RGB 0..1.
 set(TELETEXT_TONE_0 "0.012, 0.008, 0.024")
 set(TELETEXT_TONE_1 "0.86, 0.04, 0.04")

@@ -1,8 +1,9 @@
 // One texel per cell, row 0 the top row: the colour the cell shows, read at
-// its centre, and in alpha 1 + 2k + the luma of the whole cell's mean, k
-// the frames in a row that showed the held colour against another tone;
-// beside it the
-// luma at the centre as read this frame and the tone the cell shows.
+// its centre, with alpha @TELETEXT_CELL_HELD@ (@TELETEXT_CELL_EMPTY@ in a new target: nothing
+// held yet); and the cell's state: the luma at the centre as read this frame,
+// the tone the cell shows, the luma of the whole cell's mean when the colour
+// was taken, and the frames in a row it showed that colour against another
+// tone.
 // Partial cells at the right edge centre outside the frame: their colour is
 // read half a texel inside, since the frame's edge is the seam to a padded
 // texture's spare texels. With
@@ -24,13 +25,13 @@
 // without it.
 
 uniform sampler2D uCells;
-uniform sampler2D uSeen;
+uniform sampler2D uState;
 uniform float uSteady;
 uniform float uSteadyMean;
 uniform float uSteadyDrift;
 uniform float uSteadyMotion;
 uniform float uSteadyFrames;
-out vec2 seen;
+out vec4 state;
 #include "teletext_cell_size.glsl"
 #include "teletext_tone.glsl"
 vec3 ttCentre( vec2 cell, vec2 cs, vec2 edge )
@@ -40,13 +41,13 @@ vec3 ttCentre( vec2 cell, vec2 cs, vec2 edge )
 }
 float ttMotion( ivec2 cell, vec2 cs, vec2 edge )
 {
-	ivec2 last = textureSize( uSeen, 0 ) - 1;
+	ivec2 last = textureSize( uState, 0 ) - 1;
 	float sum = 0.0;
 	for ( int j = -2; j <= 2; ++j )
 		for ( int i = -2; i <= 2; ++i )
 		{
 			ivec2 n = clamp( cell + 3 * ivec2( i, j ), ivec2( 0 ), last );
-			sum += abs( fxLuma( ttCentre( vec2( n ), cs, edge ) ) - texelFetch( uSeen, n, 0 ).r );
+			sum += abs( fxLuma( ttCentre( vec2( n ), cs, edge ) ) - texelFetch( uState, n, 0 ).r );
 		}
 	return sum / 25.0;
 }
@@ -67,22 +68,18 @@ void main()
 		}
 	float mean = fxLuma( sum / 16.0 );
 	vec4 held = texelFetch( uCells, ivec2( cell ), 0 );
-	float against = floor( ( held.a - 1.0 ) * 0.5 );
-	float heldMean = held.a - 1.0 - 2.0 * against;
+	vec4 last = texelFetch( uState, ivec2( cell ), 0 );
+	float heldMean = last.b, against = last.a;
 	vec3 d = abs( c - held.rgb );
-	bool quiet = held.a >= 0.5 && max( d.r, max( d.g, d.b ) ) < uSteady && abs( mean - heldMean ) < uSteadyMean;
+	bool quiet = held.a == @TELETEXT_CELL_HELD@ && max( d.r, max( d.g, d.b ) ) < uSteady && abs( mean - heldMean ) < uSteadyMean;
 	bool drifting = ( mean - heldMean ) * sign( fxLuma( c ) - fxLuma( held.rgb ) ) > uSteadyDrift;
 	float m = ttPerson( cell, cuv );
 	int heldTone = ttTone( held.rgb, m ), tone = ttTone( c, m );
-	int shown = int( texelFetch( uSeen, ivec2( cell ), 0 ).g + 0.5 );
-	if ( quiet && heldTone == tone )
-		fragColor = vec4( held.rgb, 1.0 + heldMean );
-	else if ( quiet && heldTone == shown && ( against < 0.5 || ( against < uSteadyFrames - 0.5 && !drifting && ttMotion( ivec2( cell ), cs, edge ) <= uSteadyMotion ) ) )
-	{
-		fragColor = vec4( held.rgb, 3.0 + 2.0 * against + heldMean );
-		tone = heldTone;
-	}
-	else
-		fragColor = vec4( c, 1.0 + mean );
-	seen = vec2( fxLuma( c ), float( tone ) );
+	int shown = int( last.g + 0.5 );
+	bool keep = quiet && heldTone == tone;
+	bool keepAgainst = !keep && quiet && heldTone == shown && ( against < 0.5 || ( against < uSteadyFrames - 0.5 && !drifting && ttMotion( ivec2( cell ), cs, edge ) <= uSteadyMotion ) );
+	bool take = !keep && !keepAgainst;
+	if ( keepAgainst ) tone = heldTone;
+	fragColor = vec4( take ? c : held.rgb, @TELETEXT_CELL_HELD@ );
+	state = vec4( fxLuma( c ), float( tone ), take ? mean : heldMean, keepAgainst ? against + 1.0 : 0.0 );
 }
