@@ -6,6 +6,8 @@
 #include "looks/teletext_grid.h"
 #include "render/pass_effect.h"
 
+#include <cmath>
+
 namespace fx {
 
 namespace {
@@ -36,17 +38,21 @@ private:
     // A module whose rows end before "Steady" draws without it.
     void preRender(const FrameInfo& f) override {
         const float steady = f.lookValueCount > TeletextSteady ? f.lookValues[TeletextSteady] : 0.f;
-        cellsReady = cells.draw(f, paramCount, steady);
+        sextants = f.lookValueCount > TeletextMosaic && std::lround(f.lookValues[TeletextMosaic]) == MosaicSextants;
+        cellsReady = cells.draw(f, paramCount, steady, sextants);
     }
     void setLookUniforms(const FrameInfo& f, Program& p) override {
         const float sync = f.lookValueCount > TeletextFlashSync ? f.lookValues[TeletextFlashSync] : float(FlashByClock);
         p.set("uFlashPhase", flashPhase(sync, f.time, f.barPhase));
+        p.set("uSixels", sextants ? 2.f : 1.f, sextants ? 3.f : 1.f);
         p.setTexture("uCells", 2, cellsReady ? cells.texture() : 0);
+        p.setTexture("uSextants", 3, cellsReady && sextants ? cells.sextantTexture() : 0);
         p.set("uCellsReady", cellsReady ? 1.f : 0.f);
     }
 
     TeletextCells cells;
     bool cellsReady = false;
+    bool sextants = false;
 };
 
 }  // namespace

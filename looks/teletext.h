@@ -21,17 +21,21 @@ enum TeletextRow : int32_t {
     TeletextScanlines,
     TeletextSteady,
     TeletextFlashSync,
+    TeletextMosaic,
 };
 constexpr int32_t kTeletextFirstRowCount = TeletextScanlines + 1;
-constexpr int32_t kTeletextRowCount = TeletextFlashSync + 1;
+constexpr int32_t kTeletextRowCount = TeletextMosaic + 1;
+
+// "Mosaic": one colour per cell, or 2 x 3 sixels in two colours.
+enum TeletextMosaicOption : int32_t { MosaicBlocks = 0, MosaicSextants = 1 };
 constexpr int32_t kTeletextLaterRowCount = kTeletextRowCount - kTeletextFirstRowCount;
 extern const ParamDef kTeletextParams[kTeletextFirstRowCount];
 extern const ParamDef kTeletextLaterParams[kTeletextLaterRowCount];
 
 // The "#define" lines that name the first rows in the look's shaders
 // (pColumns ... pScanlines); they go before each body. "Steady" reaches the
-// cell pass as its hold (TeletextCells) and "Flash Sync" the look as the
-// flash phase (teletext_flash.h).
+// cell pass as its hold (TeletextCells), "Flash Sync" the look as the flash
+// phase (teletext_flash.h) and "Mosaic" both as uSixels.
 std::string teletextParamDefines();
 
 // Makes the teletext look; no GL work.

@@ -19,11 +19,14 @@ bool TeletextCells::initGL() {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largestSide);
     if (!ensureTriangle(triangle)) return false;
     const std::string source = lookStageFragmentSource(teletextParamDefines() + kTeletextCellBody);
-    return program.build(kFullscreenVertexShader, source.c_str(), "teletext-cells", {"fragColor", "state"});
+    const std::string sextants = lookStageFragmentSource(teletextParamDefines() + kTeletextSextantBody);
+    return program.build(kFullscreenVertexShader, source.c_str(), "teletext-cells", {"fragColor", "state"}) &&
+           sextantProgram.build(kFullscreenVertexShader, sextants.c_str(), "teletext-sextants");
 }
 
 void TeletextCells::deInitGL() {
     program.release();
+    sextantProgram.release();
     deleteTriangle(triangle);
     releaseTargets();
 }
@@ -31,48 +34,56 @@ void TeletextCells::deInitGL() {
 void TeletextCells::releaseTargets() {
     for (Fbo& t : targets) t.release();
     for (Texture& t : states) t.release();
+    sextantTarget.release();
 }
 
-bool TeletextCells::createTargets(int32_t across, int32_t down) {
+bool TeletextCells::createTargets(int32_t across, int32_t down, bool sextants) {
+    const int32_t samplesAcross = sextants ? 2 * across : across, samplesDown = sextants ? 3 * down : down;
     for (int i = 0; i < 2; ++i) {
-        // New targets start transparent: no cell holds a colour.
-        if (!targets[i].create(across, down, GL_RGBA32F, Filter::Nearest, Wrap::Clamp) ||
-            !states[i].allocate(across, down, GL_RGBA32F, Filter::Nearest, Wrap::Clamp) ||
+        // New targets start transparent: no sample holds a colour.
+        if (!targets[i].create(samplesAcross, samplesDown, GL_RGBA32F, Filter::Nearest, Wrap::Clamp) ||
+            !states[i].allocate(samplesAcross, samplesDown, GL_RGBA32F, Filter::Nearest, Wrap::Clamp) ||
             !targets[i].attachSecond(states[i]))
             return false;
     }
-    return true;
+    return !sextants || sextantTarget.create(across, down, GL_RGBA32F, Filter::Nearest, Wrap::Clamp);
 }
 
-bool TeletextCells::draw(const FrameInfo& f, int32_t paramCount, float steady) {
+bool TeletextCells::draw(const FrameInfo& f, int32_t paramCount, float steady, bool sextants) {
     const float columns = f.lookValues[TeletextColumns];
     // One spare cell each way: a pixel on a cell's edge may fall either side in the shader.
     const TeletextGrid grid = teletextGrid(f.width, f.height, columns);
     const int32_t across = grid.columns + 1, down = grid.rows + 1;
-    // Cells smaller than pixels (a strip frame at many columns) hold nothing a
+    const int32_t samplesAcross = sextants ? 2 * across : across, samplesDown = sextants ? 3 * down : down;
+    // Samples smaller than pixels (a strip frame at many columns) hold nothing a
     // pixel would not: the look reads each pixel's cell itself for less.
-    if (across > largestSide || down > largestSide || int64_t(across) * down > int64_t(f.width) * f.height) {
+    if (samplesAcross > largestSide || samplesDown > largestSide ||
+        int64_t(samplesAcross) * samplesDown > int64_t(f.width) * f.height) {
         releaseTargets();
         gridColumns = -1.f;
         return false;
     }
-    const bool sameGrid = columns == gridColumns && f.width == gridWidth && f.height == gridHeight;
+    const bool sameGrid =
+        columns == gridColumns && f.width == gridWidth && f.height == gridHeight && sextants == gridSextants;
     const int previous = current;
     current ^= 1;
     if (!sameGrid) {
+        releaseTargets();
         gridColumns = columns;
         gridWidth = f.width;
         gridHeight = f.height;
-        if (!createTargets(across, down)) {
+        gridSextants = sextants;
+        if (!createTargets(across, down, sextants)) {
             releaseTargets();
             gridColumns = -1.f;
             return false;
         }
     }
     targets[current].bind(f.hostFbo);
-    glViewport(0, 0, across, down);
+    glViewport(0, 0, samplesAcross, samplesDown);
     glDisable(GL_BLEND);
     setFrameUniforms(program, f, paramCount);
+    program.set("uSixels", sextants ? 2.f : 1.f, sextants ? 3.f : 1.f);
     program.setTexture("uCells", 2, targets[previous].colour.id);
     const float hold = std::clamp(steady, 0.f, 1.f) * kSteadyMaxHold;
     program.set("uSteady", hold);
@@ -82,7 +93,16 @@ bool TeletextCells::draw(const FrameInfo& f, int32_t paramCount, float steady) {
     program.set("uSteadyMotion", hold * kSteadyMotionShare);
     program.set("uSteadyFrames", float(kSteadyFramesAgainst));
     drawTriangle(triangle);
+    if (sextants) drawSextants(f.hostFbo, across, down);
     return true;
+}
+
+void TeletextCells::drawSextants(uint32_t hostFbo, int32_t across, int32_t down) {
+    sextantTarget.bind(hostFbo);
+    glViewport(0, 0, across, down);
+    glUseProgram(sextantProgram.id);
+    sextantProgram.setTexture("uState", 3, states[current].id);
+    drawTriangle(triangle);
 }
 
 }  // namespace fx

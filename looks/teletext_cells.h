@@ -33,27 +33,33 @@ public:
     bool initGL();
     void deInitGL();
     // Draws this frame's cells (the look's uniforms as the main pass has them),
-    // holding colours within steady * kSteadyMaxHold. False, with nothing
-    // drawn, when its targets cannot be made (they are tried again next frame),
-    // would be larger than GL allows or would hold more cells than the frame
-    // has pixels.
-    bool draw(const FrameInfo& f, int32_t paramCount, float steady);
-    // This frame's cells, for the main pass.
+    // holding colours within steady * kSteadyMaxHold; with sextants, each of a
+    // cell's six sixels is held so, and a second pass gives each cell its two
+    // tones and its sixels. False, with nothing drawn, when its targets cannot
+    // be made (they are tried again next frame), would be larger than GL
+    // allows or would hold more samples than the frame has pixels.
+    bool draw(const FrameInfo& f, int32_t paramCount, float steady, bool sextants);
+    // This frame's samples, for the main pass.
     uint32_t texture() const { return targets[current].colour.id; }
+    // With sextants, this frame's cells' tones and sixels.
+    uint32_t sextantTexture() const { return sextantTarget.colour.id; }
 
 private:
-    bool createTargets(int32_t across, int32_t down);
+    bool createTargets(int32_t across, int32_t down, bool sextants);
     void releaseTargets();
+    void drawSextants(uint32_t hostFbo, int32_t across, int32_t down);
 
-    Program program;
+    Program program, sextantProgram;
     uint32_t triangle = 0;
     Fbo targets[2];
     Texture states[2];  // each target's second colour attachment
+    Fbo sextantTarget;
     int current = 0;
     int32_t largestSide = 0;  // GL_MAX_TEXTURE_SIZE
     // What the held cells were drawn for; another grid starts them over.
     float gridColumns = -1.f;
     int32_t gridWidth = 0, gridHeight = 0;
+    bool gridSextants = false;
 };
 
 }  // namespace fx

@@ -22,6 +22,7 @@ const ParamDef kTeletextParams[kTeletextFirstRowCount] = {
 const ParamDef kTeletextLaterParams[kTeletextLaterRowCount] = {
     {"Steady", ParamFloat, 0.4f, "Time", nullptr, "0|100|%.0f %%"},
     {"Flash Sync", ParamOption, 0.f, "Time", "Clock|Beat|Bar", nullptr},
+    {"Mosaic", ParamOption, 0.f, "Time", "Blocks|Sextants", nullptr},
 };
 
 std::string teletextParamDefines() { return paramDefines(kTeletextParams, kTeletextFirstRowCount); }

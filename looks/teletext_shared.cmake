@@ -7,6 +7,15 @@ set(TELETEXT_COLUMNS_MIN 40.0)
 set(TELETEXT_COLUMNS_MAX 240.0)
 set(TELETEXT_CELL_ASPECT 1.08)
 
+# "Sextants": a cell's 2 x 3 sixels, the rows 3, 4 and 3 tenths of its height
+# as in broadcast teletext (rows end at these shares of the cell's height).
+# "Separated" leaves a gap at each foreground sixel's left (this share of the
+# cell's width) and bottom (this share of its height).
+set(TELETEXT_SIXEL_ROW_END_0 0.3)
+set(TELETEXT_SIXEL_ROW_END_1 0.7)
+set(TELETEXT_SIXEL_GAP_X 0.16666667)
+set(TELETEXT_SIXEL_GAP_Y 0.1)
+
 # The cell pass's colour alpha: no colour held yet (a new target), a colour held.
 set(TELETEXT_CELL_EMPTY 0.0)
 set(TELETEXT_CELL_HELD 1.0)
@@ -22,7 +31,8 @@ set(TELETEXT_TONE_6 "0.145, 0.855, 0.855")
 set(TELETEXT_TONE_7 "0.92, 0.92, 0.92")
 
 # The same as C++ float literals: ..._F.
-foreach(name TELETEXT_COLUMNS_MIN TELETEXT_COLUMNS_MAX TELETEXT_CELL_ASPECT TELETEXT_TONE_0 TELETEXT_TONE_1
+foreach(name TELETEXT_COLUMNS_MIN TELETEXT_COLUMNS_MAX TELETEXT_CELL_ASPECT TELETEXT_SIXEL_ROW_END_0
+             TELETEXT_SIXEL_ROW_END_1 TELETEXT_TONE_0 TELETEXT_TONE_1
              TELETEXT_TONE_2 TELETEXT_TONE_3 TELETEXT_TONE_4 TELETEXT_TONE_5 TELETEXT_TONE_6 TELETEXT_TONE_7)
   string(REGEX REPLACE "([0-9]+\\.[0-9]+)" "\\1f" ${name}_F "${${name}}")
 endforeach()

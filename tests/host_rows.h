@@ -19,6 +19,7 @@ enum HostRow : uint32_t {
     HostEdgeSoft,
     HostSteady,
     HostFlashSync,
+    HostMosaic,
     kHostRowCount,
 };
 

@@ -1,21 +1,35 @@
 // Without the cell pass (targets the driver refused) each pixel reads its
-// cell's centre itself.
+// cell's centre, or its six sixels' centres, itself.
 
 uniform sampler2D uCells;
+uniform sampler2D uSextants;
 uniform float uCellsReady;
 uniform float uFlashPhase;
 #include "teletext_cell_size.glsl"
 #include "teletext_tone.glsl"
-vec3 tt( int i )
+#include "teletext_palette.glsl"
+#include "teletext_sextant.glsl"
+// The tone at g, a share of a sextant cell from its top-left corner: the
+// cell's foreground on its foreground sixels, else its background.
+int ttSextantTone( vec2 cell, vec2 g, float m, vec2 cs, vec2 edge )
 {
-	if ( i == 1 ) return vec3( @TELETEXT_TONE_1@ );
-	if ( i == 2 ) return vec3( @TELETEXT_TONE_2@ );
-	if ( i == 3 ) return vec3( @TELETEXT_TONE_3@ );
-	if ( i == 4 ) return vec3( @TELETEXT_TONE_4@ );
-	if ( i == 5 ) return vec3( @TELETEXT_TONE_5@ );
-	if ( i == 6 ) return vec3( @TELETEXT_TONE_6@ );
-	if ( i == 7 ) return vec3( @TELETEXT_TONE_7@ );
-	return vec3( @TELETEXT_TONE_0@ );
+	ivec3 cellTones;
+	if ( uCellsReady > 0.5 )
+		cellTones = ivec3( texelFetch( uSextants, ivec2( cell ), 0 ).rgb + 0.5 );
+	else
+	{
+		int tones[6];
+		for ( int k = 0; k < 6; ++k )
+		{
+			vec2 q = ( cell + ttSampleOffset( vec2( k % 2, k / 2 ) ) ) * cs;
+			tones[k] = ttTone( srcRGB( clamp( vec2( q.x / uRes.x, ( uRes.y - q.y ) / uRes.y ), edge, 1.0 - edge ) ), m );
+		}
+		cellTones = ttSextant( tones );
+	}
+	bool gap;
+	int k = ttSixelAt( g, gap );
+	bool fore = ( ( cellTones.z >> k ) & 1 ) != 0 && !( gap && pSeparated > 0.5 );
+	return fore ? cellTones.y : cellTones.x;
 }
 vec4 effect( vec2 uv )
 {
@@ -27,13 +41,18 @@ vec4 effect( vec2 uv )
 	vec2 cc = ( cell + 0.5 ) * cs;
 	vec2 cuv = vec2( cc.x / uRes.x, ( uRes.y - cc.y ) / uRes.y );
 	vec2 edge = 0.5 / ( vec2( textureSize( uIn, 0 ) ) * uMax );
-	vec3 c = uCellsReady > 0.5 ? texelFetch( uCells, ivec2( cell ), 0 ).rgb
-	                           : srcRGB( clamp( cuv, edge, 1.0 - edge ) );
-	int idx = ttTone( c, ttPerson( cell, cuv ) );
-	vec3 col = tt( idx );
+	vec3 col;
+	if ( uSixels.y > 1.5 )
+		col = tt( ttSextantTone( cell, fract( tp / cs ), ttPerson( cell, cuv ), cs, edge ) );
+	else
+	{
+		vec3 c = uCellsReady > 0.5 ? texelFetch( uCells, ivec2( cell ), 0 ).rgb
+		                           : srcRGB( clamp( cuv, edge, 1.0 - edge ) );
+		col = tt( ttTone( c, ttPerson( cell, cuv ) ) );
+	}
 	if ( pFlash > 0.0 && fxHash12( floor( cell / vec2( 4.0, 3.0 ) ) + 3.7 ) < pFlash * 0.25 && uFlashPhase > 0.5 )
 		col = tt( 0 );
-	if ( pSeparated > 0.5 )
+	if ( pSeparated > 0.5 && uSixels.y < 1.5 )
 	{
 		vec2 g = fract( tp / cs );
 		if ( g.x > 0.78 || g.y > 0.8 ) col = tt( 0 );

@@ -1,9 +1,11 @@
-// One texel per cell, row 0 the top row: the colour the cell shows, read at
-// its centre, with alpha @TELETEXT_CELL_HELD@ (@TELETEXT_CELL_EMPTY@ in a new target: nothing
-// held yet); and the cell's state: the luma at the centre as read this frame,
-// the tone the cell shows, the luma of the whole cell's mean when the colour
-// was taken, and the frames in a row it showed that colour against another
-// tone.
+// One texel per sample, row 0 the top row: a cell's centre for blocks, its
+// six sixels' centres for sextants (teletext_sextant.glsl). In each, the
+// colour the sample shows, read at its centre, with alpha @TELETEXT_CELL_HELD@ (@TELETEXT_CELL_EMPTY@ in a new target: nothing
+// held yet); and the sample's state: the luma at the centre as read this
+// frame, the tone the sample shows, the luma of the whole cell's mean when the
+// colour was taken, and the frames in a row it showed that colour against
+// another tone. A sample is held as a block cell is, by its cell's mean and
+// mask and the samples around it.
 // Partial cells at the right edge centre outside the frame: their colour is
 // read half a texel inside, since the frame's edge is the seam to a padded
 // texture's spare texels. With
@@ -34,19 +36,22 @@ uniform float uSteadyFrames;
 out vec4 state;
 #include "teletext_cell_size.glsl"
 #include "teletext_tone.glsl"
-vec3 ttCentre( vec2 cell, vec2 cs, vec2 edge )
+#include "teletext_palette.glsl"
+#include "teletext_sextant.glsl"
+vec3 ttCentre( vec2 s, vec2 cs, vec2 edge )
 {
-	vec2 cc = ( cell + 0.5 ) * cs;
+	vec2 cell = floor( s / uSixels );
+	vec2 cc = ( cell + ttSampleOffset( s - cell * uSixels ) ) * cs;
 	return srcRGB( clamp( vec2( cc.x / uRes.x, ( uRes.y - cc.y ) / uRes.y ), edge, 1.0 - edge ) );
 }
-float ttMotion( ivec2 cell, vec2 cs, vec2 edge )
+float ttMotion( ivec2 s, vec2 cs, vec2 edge )
 {
 	ivec2 last = textureSize( uState, 0 ) - 1;
 	float sum = 0.0;
 	for ( int j = -2; j <= 2; ++j )
 		for ( int i = -2; i <= 2; ++i )
 		{
-			ivec2 n = clamp( cell + 3 * ivec2( i, j ), ivec2( 0 ), last );
+			ivec2 n = clamp( s + 3 * ivec2( i, j ), ivec2( 0 ), last );
 			sum += abs( fxLuma( ttCentre( vec2( n ), cs, edge ) ) - texelFetch( uState, n, 0 ).r );
 		}
 	return sum / 25.0;
@@ -54,11 +59,12 @@ float ttMotion( ivec2 cell, vec2 cs, vec2 edge )
 void main()
 {
 	vec2 cs = ttCellSize();
-	vec2 cell = floor( gl_FragCoord.xy );
+	vec2 s = floor( gl_FragCoord.xy );
+	vec2 cell = floor( s / uSixels );
 	vec2 cc = ( cell + 0.5 ) * cs;
 	vec2 cuv = vec2( cc.x / uRes.x, ( uRes.y - cc.y ) / uRes.y );
 	vec2 edge = 0.5 / ( vec2( textureSize( uIn, 0 ) ) * uMax );
-	vec3 c = ttCentre( cell, cs, edge );
+	vec3 c = ttCentre( s, cs, edge );
 	vec3 sum = vec3( 0.0 );
 	for ( int j = 0; j < 4; ++j )
 		for ( int i = 0; i < 4; ++i )
@@ -67,8 +73,8 @@ void main()
 			sum += srcRGB( clamp( vec2( q.x / uRes.x, ( uRes.y - q.y ) / uRes.y ), edge, 1.0 - edge ) );
 		}
 	float mean = fxLuma( sum / 16.0 );
-	vec4 held = texelFetch( uCells, ivec2( cell ), 0 );
-	vec4 last = texelFetch( uState, ivec2( cell ), 0 );
+	vec4 held = texelFetch( uCells, ivec2( s ), 0 );
+	vec4 last = texelFetch( uState, ivec2( s ), 0 );
 	float heldMean = last.b, against = last.a;
 	vec3 d = abs( c - held.rgb );
 	bool quiet = held.a == @TELETEXT_CELL_HELD@ && max( d.r, max( d.g, d.b ) ) < uSteady && abs( mean - heldMean ) < uSteadyMean;
@@ -77,7 +83,7 @@ void main()
 	int heldTone = ttTone( held.rgb, m ), tone = ttTone( c, m );
 	int shown = int( last.g + 0.5 );
 	bool keep = quiet && heldTone == tone;
-	bool keepAgainst = !keep && quiet && heldTone == shown && ( against < 0.5 || ( against < uSteadyFrames - 0.5 && !drifting && ttMotion( ivec2( cell ), cs, edge ) <= uSteadyMotion ) );
+	bool keepAgainst = !keep && quiet && heldTone == shown && ( against < 0.5 || ( against < uSteadyFrames - 0.5 && !drifting && ttMotion( ivec2( s ), cs, edge ) <= uSteadyMotion ) );
 	bool take = !keep && !keepAgainst;
 	if ( keepAgainst ) tone = heldTone;
 	fragColor = vec4( take ? c : held.rgb, @TELETEXT_CELL_HELD@ );

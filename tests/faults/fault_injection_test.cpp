@@ -143,8 +143,8 @@ TEST_F(Faults, ShaderAndLinkFailuresFailInstantiationCleanly) {
             EXPECT_EQ(countGlObjects().text(), before.text()) << moduleLog()[0];
             EXPECT_EQ(hostState(0), "") << moduleLog()[0];
         }
-        EXPECT_EQ(labels, (std::set<std::string>{"copy", "Orb FX Teletext", "teletext-cells", "subject-down",
-                                                 "subject-refine", "subject-alpha", "subject-guide"}))
+        EXPECT_EQ(labels, (std::set<std::string>{"copy", "Orb FX Teletext", "teletext-cells", "teletext-sextants",
+                                                 "subject-down", "subject-refine", "subject-alpha", "subject-guide"}))
             << kind.message;
     }
 }

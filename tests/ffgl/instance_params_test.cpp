@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "tests/host_rows.h"
 #include "host/gl_context.h"
 #include "host/ffgl_module.h"
 
@@ -66,7 +67,7 @@ TEST_F(InstanceParams, StartsAtDefaultsAndDisplaysMappedValues) {
     EXPECT_EQ(display(Colours), "2.00");
     ASSERT_EQ(set(Separated, 1.f), FF_SUCCESS);
     EXPECT_EQ(display(Separated), "1.00");
-    EXPECT_EQ(display(13), "");
+    EXPECT_EQ(display(fx::test::kHostRowCount), "");
     EXPECT_EQ(display(1000), "");
 }
 
@@ -90,8 +91,8 @@ TEST_F(InstanceParams, ClampsOptionsAndSlidersAndRefusesNonFinite) {
         EXPECT_EQ(set(Mix, v), FF_FAIL);
         EXPECT_EQ(get(Mix), 0.5f);
     }
-    EXPECT_EQ(set(13, 0.5f), FF_FAIL);
-    EXPECT_EQ(module.call(FF_GET_PARAMETER, 13u, instance).UIntValue, FF_FAIL);
+    EXPECT_EQ(set(fx::test::kHostRowCount, 0.5f), FF_FAIL);
+    EXPECT_EQ(module.call(FF_GET_PARAMETER, fx::test::kHostRowCount, instance).UIntValue, FF_FAIL);
 }
 
 TEST_F(InstanceParams, InstanceScopedAnswers) {

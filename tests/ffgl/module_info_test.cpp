@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "tests/host_rows.h"
 #include "host/ffgl_module.h"
 
 namespace {
@@ -73,6 +74,7 @@ TEST_F(ModuleInfo, ParameterList) {
         {"Edge Soft", FF_TYPE_STANDARD, 0.25f, "Person", {}},
         {"Steady", FF_TYPE_STANDARD, 0.4f, "Time", {}},
         {"Flash Sync", FF_TYPE_OPTION, 0.f, "Time", {"Clock", "Beat", "Bar"}},
+        {"Mosaic", FF_TYPE_OPTION, 0.f, "Time", {"Blocks", "Sextants"}},
     };
     const fx::HostPluginInfo info = module.describe();
     ASSERT_EQ(info.params.size(), std::size(expected));
@@ -111,10 +113,10 @@ TEST_F(ModuleInfo, RefusesOldInitialiseUnknownCodesAndBadArguments) {
     EXPECT_EQ(module.call(FF_INITIALISE, 0u).UIntValue, FF_FAIL);
     for (FFUInt32 code : {3u, 11u, 12u, 14u, 43u, 44u, 47u, 48u, 51u, 999u})
         EXPECT_EQ(module.call(code, 0u).UIntValue, FF_FAIL) << code;
-    EXPECT_EQ(module.call(FF_GET_PARAMETER_NAME, 13u).PointerValue, nullptr);
-    EXPECT_EQ(module.call(FF_GET_PARAMETER_TYPE, 13u).UIntValue, FF_FAIL);
+    EXPECT_EQ(module.call(FF_GET_PARAMETER_NAME, fx::test::kHostRowCount).PointerValue, nullptr);
+    EXPECT_EQ(module.call(FF_GET_PARAMETER_TYPE, fx::test::kHostRowCount).UIntValue, FF_FAIL);
     EXPECT_EQ(module.call(FF_GET_PARAMETER_DEFAULT, 99u).UIntValue, FF_FAIL);
-    GetRangeStruct range = {13, {0.f, 0.f}};
+    GetRangeStruct range = {fx::test::kHostRowCount, {0.f, 0.f}};
     EXPECT_EQ(module.call(FF_GET_RANGE, &range).UIntValue, FF_FAIL);
     EXPECT_EQ(module.call(FF_GET_RANGE, nullptr).UIntValue, FF_FAIL);
     GetParameterElementNameStruct element = {1, 6};
@@ -124,11 +126,11 @@ TEST_F(ModuleInfo, RefusesOldInitialiseUnknownCodesAndBadArguments) {
 }
 
 TEST_F(ModuleInfo, UsageVisibilityShortNameAndThumbnail) {
-    for (FFUInt32 index = 0; index < 13; ++index) {
+    for (FFUInt32 index = 0; index < fx::test::kHostRowCount; ++index) {
         EXPECT_EQ(module.call(FF_GET_PARAMETER_USAGE, index).UIntValue, 0u) << index;
         EXPECT_EQ(module.call(FF_GET_PARAM_VISIBILITY, index).UIntValue, 1u) << index;
     }
-    EXPECT_EQ(module.call(FF_GET_PARAMETER_USAGE, 13u).UIntValue, FF_FAIL);
+    EXPECT_EQ(module.call(FF_GET_PARAMETER_USAGE, fx::test::kHostRowCount).UIntValue, FF_FAIL);
     EXPECT_EQ(module.call(FF_GET_PLUGIN_SHORT_NAME, 0u).PointerValue, nullptr);
     uint32_t rgba[4];
     GetThumbnailStruct thumbnail = {2, 2, rgba};

@@ -271,7 +271,7 @@ TEST(TeletextCellPass, HoldsNoMoreCellsThanTheFrameHasPixels) {
         f.inputTexture = input.id;
         f.maskTexture = input.id;
         f.hostFbo = host.fbo;
-        EXPECT_EQ(cells.draw(f, fx::kTeletextFirstRowCount, 0.4f), c.drawn) << c.width << "x" << c.height;
+        EXPECT_EQ(cells.draw(f, fx::kTeletextFirstRowCount, 0.4f, false), c.drawn) << c.width << "x" << c.height;
     }
     cells.deInitGL();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
