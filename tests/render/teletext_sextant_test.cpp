@@ -1,0 +1,195 @@
+// "Sextants": a cell's six sixels show at most two tones, chosen from the
+// tones at the sixels' centres; "Separated" gaps show the cell's background;
+// "Steady" holds each sixel against noise as it holds a block cell.
+#include "looks/teletext_grid.h"
+#include "tests/render/teletext_fixture.h"
+
+#include <array>
+#include <cmath>
+#include <set>
+#include <string>
+
+namespace {
+
+// 40 cells across the 480 pixels: 12 x 12.96 pixels each; sixel columns 6
+// pixels wide, rows 3, 4 and 3 tenths of the cell's height.
+constexpr int kW = 480, kH = 480;
+constexpr float kCellW = 12.f, kCellH = 12.96f;
+constexpr float kSixelX[2] = {3.f, 9.f};
+constexpr float kSixelY[3] = {0.15f * kCellH, 0.5f * kCellH, 0.85f * kCellH};
+constexpr int kCell = 2;  // the cell under test, (2, 2) from the top-left
+
+// What "Full 8 Colours" reads as each tone.
+constexpr uint8_t kToneInput[8][3] = {{0, 0, 0},     {255, 64, 64},  {50, 200, 50},  {200, 200, 50},
+                                      {64, 64, 255}, {255, 64, 255}, {50, 200, 200}, {255, 255, 255}};
+
+using Tones = std::array<int, 6>;  // by sixel: column k % 2, row k / 2 from the top
+
+std::string text(const Tones& t) {
+    std::string s;
+    for (int v : t) s += char('0' + v);
+    return s;
+}
+
+struct TeletextSextants : fx::test::TeletextFixture<kW, kH> {
+    void SetUp() override {
+        TeletextFixture::SetUp();
+        if (HasFatalFailure()) return;
+        const uint8_t white = 255;
+        ASSERT_TRUE(mask.allocate(1, 1, GL_R8, fx::Filter::Linear, fx::Wrap::Clamp, &white));
+        f.maskTexture = mask.id;
+        params[fx::TeletextColumns] = 0.f;
+        params[fx::TeletextScanlines] = 0.f;
+        params[fx::TeletextMosaic] = float(fx::MosaicSextants);
+    }
+    // Opaque; each pixel of the cell under test the colour of the sixel its
+    // centre lies in, every other pixel `rest`.
+    void setPicture(const std::array<std::array<uint8_t, 3>, 6>& sixels, std::array<uint8_t, 3> rest) {
+        std::vector<uint8_t> px(size_t(kW) * kH * 4, 255);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const float tx = (x + 0.5f) / kCellW, ty = (kH - (y + 0.5f)) / kCellH;  // cells from the top-left
+                const float gx = tx - std::floor(tx), gy = ty - std::floor(ty);
+                const int k = (gx < 0.5f ? 0 : 1) + 2 * (gy < 0.3f ? 0 : gy < 0.7f ? 1 : 2);
+                const bool inCell = int(tx) == kCell && int(ty) == kCell;
+                const std::array<uint8_t, 3>& c = inCell ? sixels[size_t(k)] : rest;
+                std::copy(c.begin(), c.end(), &px[(size_t(y) * kW + x) * 4]);
+            }
+        input.release();
+        ASSERT_TRUE(input.allocate(kW, kH, GL_RGBA8, fx::Filter::Linear, fx::Wrap::Clamp, px.data()));
+        f.inputTexture = input.id;
+    }
+    void setTones(const Tones& tones) {
+        std::array<std::array<uint8_t, 3>, 6> sixels;
+        for (size_t k = 0; k < 6; ++k)
+            for (int c = 0; c < 3; ++c) sixels[k][size_t(c)] = kToneInput[tones[k]][c];
+        setPicture(sixels, {0, 0, 0});
+    }
+    // The tone drawn at (x, row) pixels from the cell under test's top-left corner.
+    static int toneAt(const std::vector<uint8_t>& px, float x, float row) {
+        const int ix = int(kCell * kCellW + x), irow = int(kCell * kCellH + row);
+        const uint8_t* p = &px[(size_t(kH - 1 - irow) * kW + ix) * 4];
+        return fx::nearestTeletextTone(p[0], p[1], p[2]);
+    }
+    static Tones sixelTones(const std::vector<uint8_t>& px) {
+        Tones t;
+        for (int k = 0; k < 6; ++k) t[size_t(k)] = toneAt(px, kSixelX[k % 2], kSixelY[k / 2]);
+        return t;
+    }
+};
+
+TEST_F(TeletextSextants, TheTwoTonesMostSixelsHaveAndTheNearerOfThemForTheRest) {
+    params[fx::TeletextColours] = 1.f;  // "Full 8 Colours": each input above is its own tone
+    struct Case {
+        const char* what;
+        Tones in, out;
+    } cases[] = {
+        {"one tone", {2, 2, 2, 2, 2, 2}, {2, 2, 2, 2, 2, 2}},
+        {"two tones stay", {1, 1, 1, 1, 4, 4}, {1, 1, 1, 1, 4, 4}},
+        {"a tie for the most: the first sixel's tone, then the other", {4, 4, 4, 2, 2, 2}, {4, 4, 4, 2, 2, 2}},
+        // Blue and white are both nearer green than red.
+        {"third and fourth tones take the nearer of the two", {1, 1, 2, 2, 4, 7}, {1, 1, 2, 2, 2, 2}},
+        {"one sixel on black", {0, 0, 0, 0, 0, 6}, {0, 0, 0, 0, 0, 6}},
+        {"six tones: the first two sixels' by count ties", {1, 2, 3, 4, 5, 6}, {1, 2, 1, 2, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        setTones(c.in);
+        EXPECT_EQ(text(sixelTones(draw())), text(c.out)) << c.what << ", in " << text(c.in);
+    }
+}
+
+// Separated: a foreground sixel keeps a gap at its left and bottom in the
+// cell's background, the darker of its two tones (black for a cell of one
+// tone); background sixels have none.
+TEST_F(TeletextSextants, SeparatedGapsShowTheBackground) {
+    params[fx::TeletextColours] = 1.f;
+    params[fx::TeletextSeparated] = 1.f;
+    struct Case {
+        const char* what;
+        Tones in;
+        float x, row;
+        int tone;
+    } cases[] = {
+        {"one tone: the centre", {2, 2, 2, 2, 2, 2}, kSixelX[0], kSixelY[0], 2},
+        {"one tone: a gap at the left", {2, 2, 2, 2, 2, 2}, 0.5f, kSixelY[0], 0},
+        {"one tone: a gap at the bottom", {2, 2, 2, 2, 2, 2}, kSixelX[1], 0.3f * kCellH - 0.6f, 0},
+        {"red on blue: the red sixel's centre", {4, 4, 4, 4, 4, 1}, kSixelX[1], kSixelY[2], 1},
+        {"red on blue: the red sixel's gap is blue", {4, 4, 4, 4, 4, 1}, 6.5f, kSixelY[2], 4},
+        {"red on blue: a blue sixel has no gap", {4, 4, 4, 4, 4, 1}, 0.5f, kSixelY[0], 4},
+    };
+    for (const Case& c : cases) {
+        setTones(c.in);
+        EXPECT_EQ(toneAt(draw(), c.x, c.row), c.tone) << c.what;
+    }
+}
+
+// Noise in every pixel: every cell still shows at most two tones, with the
+// cell pass and, with cells too small for it, without.
+TEST_F(TeletextSextants, EveryCellShowsAtMostTwoTones) {
+    params[fx::TeletextColours] = 1.f;
+    std::vector<uint8_t> noise(size_t(kW) * kH * 4, 255);
+    uint32_t seed = 12345;
+    for (size_t i = 0; i < noise.size(); ++i)
+        if (i % 4 != 3) noise[i] = uint8_t((seed = seed * 1664525u + 1013904223u) >> 24);
+    ASSERT_TRUE(input.allocate(kW, kH, GL_RGBA8, fx::Filter::Linear, fx::Wrap::Clamp, noise.data()));
+    f.inputTexture = input.id;
+    struct Case {
+        const char* what;
+        int width, height;
+        float columns;
+    } cases[] = {
+        {"cell pass", kW, kH, 0.f},
+        // 223 cells across, of 2.15 x 2.32 pixels: more sixels than pixels.
+        {"without the cell pass", kW, kH, 0.915f},
+    };
+    for (const Case& c : cases) {
+        f.width = c.width;
+        f.height = c.height;
+        params[fx::TeletextColumns] = c.columns;
+        const std::vector<uint8_t> px = draw();
+        const fx::TeletextGrid grid = fx::teletextGrid(c.width, c.height, c.columns);
+        std::vector<std::set<int>> tones(size_t(grid.columns) * grid.rows);
+        for (int row = 0; row < c.height; ++row)
+            for (int x = 0; x < c.width; ++x) {
+                int column, cellRow;
+                double fx_, fy;
+                grid.cellAt(x, row, column, cellRow, fx_, fy);
+                const uint8_t* p = &px[(size_t(kH - 1 - row) * kW + x) * 4];
+                tones[size_t(cellRow) * grid.columns + column].insert(fx::nearestTeletextTone(p[0], p[1], p[2]));
+            }
+        size_t most = 0, cellsOfMost = 0;
+        for (const std::set<int>& t : tones) most = std::max(most, t.size());
+        for (const std::set<int>& t : tones) cellsOfMost += t.size() == most;
+        EXPECT_LE(most, 2u) << c.what << ": " << cellsOfMost << " of " << tones.size() << " cells show " << most;
+    }
+}
+
+// Noise at one sixel's centre within the hold keeps its colour, as it keeps a
+// block cell's; without "Steady" it goes through.
+TEST_F(TeletextSextants, SteadyHoldsASixelAgainstNoiseAtItsCentre) {
+    // Grey 128 is yellow between the default cuts, 143 above the bright cut: cyan.
+    const auto sixel3Tone = [&](uint8_t centre) {
+        std::vector<uint8_t> px(size_t(kW) * kH * 4, 255);
+        for (size_t i = 0; i < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 128;
+        // The 2 x 2 pixels a linear read at sixel 3's centre takes.
+        const int x0 = int(std::floor(kCell * kCellW + kSixelX[1] - 0.5f));
+        const int row0 = int(std::floor(kCell * kCellH + kSixelY[1] - 0.5f));
+        for (int row = row0; row <= row0 + 1; ++row)
+            for (int x = x0; x <= x0 + 1; ++x) {
+                uint8_t* p = &px[(size_t(kH - 1 - row) * kW + x) * 4];
+                p[0] = p[1] = p[2] = centre;
+            }
+        input.release();
+        EXPECT_TRUE(input.allocate(kW, kH, GL_RGBA8, fx::Filter::Linear, fx::Wrap::Clamp, px.data()));
+        f.inputTexture = input.id;
+        return toneAt(draw(), kSixelX[1], kSixelY[1]);
+    };
+    constexpr int kYellowTone = 3, kCyanTone = 6;
+    EXPECT_EQ(sixel3Tone(128), kYellowTone);
+    EXPECT_EQ(sixel3Tone(143), kYellowTone) << "held";
+    params[fx::TeletextSteady] = 0.f;
+    EXPECT_EQ(sixel3Tone(128), kYellowTone);
+    EXPECT_EQ(sixel3Tone(143), kCyanTone) << "not held without \"Steady\"";
+}
+
+}  // namespace
