@@ -9,8 +9,8 @@ set(TELETEXT_CELL_ASPECT 1.08)
 
 # "Sextants": a cell's 2 x 3 sixels, the rows 3, 4 and 3 tenths of its height
 # as in broadcast teletext (rows end at these shares of the cell's height).
-# "Separated" leaves a gap at each foreground sixel's left (this share of the
-# cell's width) and bottom (this share of its height).
+# "Separated" leaves a gap at each sixel's left (this share of the cell's
+# width) and bottom (this share of its height).
 set(TELETEXT_SIXEL_ROW_END_0 0.3)
 set(TELETEXT_SIXEL_ROW_END_1 0.7)
 set(TELETEXT_SIXEL_GAP_X 0.16666667)

@@ -10,7 +10,8 @@ uniform float uFlashPhase;
 #include "teletext_palette.glsl"
 #include "teletext_sextant.glsl"
 // The tone at g, a share of a sextant cell from its top-left corner: the
-// cell's foreground on its foreground sixels, else its background.
+// cell's foreground on its foreground sixels, else its background; black in
+// a sixel's gap when separated, as on a teletext page's black background.
 int ttSextantTone( vec2 cell, vec2 g, float m, vec2 cs, vec2 edge )
 {
 	ivec3 cellTones;
@@ -28,8 +29,8 @@ int ttSextantTone( vec2 cell, vec2 g, float m, vec2 cs, vec2 edge )
 	}
 	bool gap;
 	int k = ttSixelAt( g, gap );
-	bool fore = ( ( cellTones.z >> k ) & 1 ) != 0 && !( gap && pSeparated > 0.5 );
-	return fore ? cellTones.y : cellTones.x;
+	if ( gap && pSeparated > 0.5 ) return 0;
+	return ( ( cellTones.z >> k ) & 1 ) != 0 ? cellTones.y : cellTones.x;
 }
 vec4 effect( vec2 uv )
 {

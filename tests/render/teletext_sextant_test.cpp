@@ -1,5 +1,5 @@
 // "Sextants": a cell's six sixels show at most two tones, chosen from the
-// tones at the sixels' centres; "Separated" gaps show the cell's background;
+// tones at the sixels' centres; "Separated" leaves gaps around the sixels;
 // "Steady" holds each sixel against noise as it holds a block cell.
 #include "looks/teletext_grid.h"
 #include "tests/render/teletext_fixture.h"
@@ -98,10 +98,8 @@ TEST_F(TeletextSextants, TheTwoTonesMostSixelsHaveAndTheNearerOfThemForTheRest) 
     }
 }
 
-// Separated: a foreground sixel keeps a gap at its left and bottom in the
-// cell's background, the darker of its two tones (black for a cell of one
-// tone); background sixels have none.
-TEST_F(TeletextSextants, SeparatedGapsShowTheBackground) {
+// Separated: every sixel keeps a gap in the black tone at its left and bottom.
+TEST_F(TeletextSextants, SeparatedLeavesABlackGapInEverySixel) {
     params[fx::TeletextColours] = 1.f;
     params[fx::TeletextSeparated] = 1.f;
     struct Case {
@@ -114,8 +112,9 @@ TEST_F(TeletextSextants, SeparatedGapsShowTheBackground) {
         {"one tone: a gap at the left", {2, 2, 2, 2, 2, 2}, 0.5f, kSixelY[0], 0},
         {"one tone: a gap at the bottom", {2, 2, 2, 2, 2, 2}, kSixelX[1], 0.3f * kCellH - 0.6f, 0},
         {"red on blue: the red sixel's centre", {4, 4, 4, 4, 4, 1}, kSixelX[1], kSixelY[2], 1},
-        {"red on blue: the red sixel's gap is blue", {4, 4, 4, 4, 4, 1}, 6.5f, kSixelY[2], 4},
-        {"red on blue: a blue sixel has no gap", {4, 4, 4, 4, 4, 1}, 0.5f, kSixelY[0], 4},
+        {"red on blue: the red sixel's gap", {4, 4, 4, 4, 4, 1}, 6.5f, kSixelY[2], 0},
+        {"red on blue: a blue sixel's centre", {4, 4, 4, 4, 4, 1}, kSixelX[0], kSixelY[0], 4},
+        {"red on blue: a blue sixel's gap", {4, 4, 4, 4, 4, 1}, 0.5f, kSixelY[0], 0},
     };
     for (const Case& c : cases) {
         setTones(c.in);
