@@ -4,7 +4,9 @@
 // live host's; each is timed from the call to the end of a glFinish, so the
 // GPU work counts. Then the same modes again, each GPU pass timed on its own
 // (GL_TIME_ELAPSED, by the pass's program).
-//   bench-person-frame [FRAMES [MODULE]]   MODULE: another build of the plugin, to compare
+//   bench-person-frame [FRAMES [MODULE [NAME=VALUE ...]]]
+// MODULE: another build of the plugin, to compare; NAME=VALUE: settings for
+// every run, as ffgl-host's --set takes them (Mosaic=Sextants).
 #include <GL/glew.h>
 
 #include <algorithm>
@@ -22,6 +24,7 @@
 #include "host/gl_context.h"
 #include "host/ffgl_module.h"
 #include "host/hosted_instance.h"
+#include "host/param_assignment.h"
 #include "host/picture_io.h"
 #include "host/pixel_ops.h"
 #include "looks/teletext.h"
@@ -90,6 +93,15 @@ int main(int argc, char** argv) {
             modulePath, [](const char* t) { std::fprintf(stderr, "[plugin] %s\n", t); }, error))
         return fail(error);
 
+    std::vector<std::pair<FFUInt32, float>> settings;
+    const fx::HostPluginInfo info = module.describe();
+    for (int i = 3; i < argc; ++i) {
+        FFUInt32 index = 0;
+        float value = 0.f;
+        if (!fx::resolveAssignment(info, argv[i], index, value, error)) return fail(error);
+        settings.emplace_back(index, value);
+    }
+
     const GLubyte* renderer = glGetString(GL_RENDERER);
     std::printf("%s\nrender thread ms per frame (median / 90th percentile) over %d frames paced at 60/s, on %s\n",
                 modulePath, frames, renderer ? reinterpret_cast<const char*>(renderer) : "?");
@@ -118,6 +130,7 @@ int main(int argc, char** argv) {
                 fx::HostedInstance plugin(module);
                 if (!plugin.instantiate(width, height, error)) return fail(error);
                 if (!plugin.setInput(width, height, input.data())) return fail("cannot upload the input");
+                for (const auto& [index, value] : settings) plugin.setParameter(index, value);
                 plugin.setParameter(fx::TeletextPersonBias, m.personBias);
                 plugin.setParameter(kPersonParam, m.person);
                 if (!perPass) {
@@ -134,6 +147,8 @@ int main(int argc, char** argv) {
             }
         }
     }
+    for (int i = 3; i < argc; ++i) std::printf("%s%s", i == 3 ? "settings: " : ", ", argv[i]);
+    if (argc > 3) std::printf("\n");
     std::printf("load average: %s", loadAverage().c_str());
     return 0;
 }
