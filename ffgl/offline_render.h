@@ -19,9 +19,9 @@ struct OfflineRenderRecord {
 };
 
 // 'OFMK': the GL name of the texture the instance's look samples as the
-// person mask (on the host's context), for ffgl-host's --stats. Reading it
-// changes nothing, so live-paced instances answer too: the mask's lag is
-// measured live. The same key guards it.
+// person mask (on the host's context), for orbfx measure. Reading it changes
+// nothing, so live-paced instances answer too: the mask's lag is measured
+// live. The same key guards it.
 constexpr FFUInt32 kRefinedMaskCode = 0x4F464D4Bu;
 
 struct RefinedMaskRecord {

@@ -1,5 +1,5 @@
 // The teletext look's cell grid and its eight tones, in C++ for tools that
-// read the look's output (ffgl-host's --stats). The shader draws the same grid.
+// read the look's output (orbfx measure). The shader draws the same grid.
 #pragma once
 #include <cstdint>
 

@@ -1,14 +1,14 @@
 # Sourced by measure-flicker.sh and plot-flicker.sh: the clips they measure
-# and the --stats renders. Clips are 1280x720 at 30 fps, H.264 at CRF 18.
+# and the renders that measure them (orbfx measure). Clips are 1280x720 at 30 fps, H.264 at CRF 18.
 FPS=30
 STILL_SECONDS=4
 PAN_STEP=4  # pixels per frame
 
-HOST=build/ffgl-host
+ORBFX=build/orbfx
 MODULE=build/VJOrbFX_Teletext.so
 
 ensure_built() {
-  [ -x "$HOST" ] && [ -f "$MODULE" ] || scripts/build.sh VJOrbFX_Teletext ffgl-host
+  [ -x "$ORBFX" ] && [ -f "$MODULE" ] || scripts/build.sh VJOrbFX_Teletext orbfx
 }
 
 encode() {  # encode OUT ffmpeg-input-and-filter-args...
@@ -47,11 +47,11 @@ portrait_picture() {  # portrait_picture DIR -> prints the path
   echo "$dir/camera.png"
 }
 
-stats_render() {  # stats_render CLIP CSV [ffgl-host options...]
+stats_render() {  # stats_render CLIP CSV [orbfx measure options...]
   local clip=$1 csv=$2
   shift 2
   local log=${csv%.csv}.log
-  "$HOST" render "$MODULE" --in "$clip" --out "${csv%.csv}.mp4" --stats "$csv" "$@" >"$log" 2>&1 || {
+  "$ORBFX" measure "$MODULE" --in "$clip" --out "${csv%.csv}.mp4" --stats "$csv" "$@" >"$log" 2>&1 || {
     cat "$log" >&2
     return 1
   }

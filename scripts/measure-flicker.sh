@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The flicker, trailing and lag figures of docs/flicker.md. Makes the clips,
-# renders them through ffgl-host with --stats and prints three tables:
+# renders them through orbfx measure and prints three tables:
 # - flicker: cells that change colour per frame, and the person mask's edge
 #   pixels that move by more than a quarter, on a still picture with light
 #   sensor noise, averaged after the first second (offline renders);

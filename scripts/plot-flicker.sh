@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Plots the cells that change colour per frame over a noisy still clip, one
 # line per run, with gnuplot (installed when missing). A run is a label and
-# the --set values that follow it, passed to ffgl-host; by default the two
+# the --set values that follow it, passed to orbfx measure; by default the two
 # person modes are compared. Renders are offline, so the plot repeats.
 # Usage: scripts/plot-flicker.sh [--out PNG] [--clip astronaut|portrait] [--run LABEL [--set NAME=VALUE ...]] ...
 #   e.g. --run "Steady 0" --set "Person=AI Person" --set Steady=0 --run "Steady 50" --set "Person=AI Person" --set Steady=0.5
@@ -12,7 +12,7 @@ source scripts/flicker-clips.sh
 png=docs/pictures/flicker.png
 clip=astronaut
 labels=()
-runs=()  # each run's ffgl-host options, joined by the unit separator
+runs=()  # each run's orbfx measure options, joined by the unit separator
 while (($#)); do
   case $1 in
     --out) png=$2; shift 2 ;;

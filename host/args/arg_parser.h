@@ -6,7 +6,7 @@
 //   args.repeated("--set", sets);
 //   args.integer("--frames", frames, 1, 100000);
 //   args.flag("--offline", offline);
-//   args.needs("--tones", "--stats", "--tones needs --stats");
+//   args.needs("--preroll", "--range", "--preroll needs --range");
 //   if (!args.parse(argc, argv)) return args.exitCode();
 //   isClip = ...;  // what an onlyIf relation asks
 //   if (!args.checkRelations()) return args.exitCode();

@@ -67,11 +67,11 @@ int runEncode(int argc, char** argv) {
     std::vector<uint8_t> frame;
     int written = 0;
     while (reader.read(frame)) {
-        if (fx::interruptSignal()) return fx::reportInterrupted(out);
+        if (fx::interruptSignal()) return fx::reportInterrupted("ffgl-host", out);
         if (!writer.write(frame)) return fail("ffmpeg stopped taking frames for " + out);
         ++written;
     }
-    if (fx::interruptSignal()) return fx::reportInterrupted(out);
+    if (fx::interruptSignal()) return fx::reportInterrupted("ffgl-host", out);
     if (!reader.close()) return fail("ffmpeg could not decode all of " + in);
     if (written == 0) {
         writer.abandon();

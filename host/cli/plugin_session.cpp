@@ -26,8 +26,8 @@ void printLog(const char* text) { std::fprintf(stderr, "[plugin] %s\n", text); }
 
 const char kInterrupted[] = "interrupted";
 
-int reportInterrupted(const std::string& out) {
-    std::fprintf(stderr, "ffgl-host: interrupted; %s was left as it was\n", out.c_str());
+int reportInterrupted(const std::string& program, const std::string& out) {
+    std::fprintf(stderr, "%s: interrupted; %s was left as it was\n", program.c_str(), out.c_str());
     return interruptedExitCode();
 }
 

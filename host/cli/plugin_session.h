@@ -59,8 +59,9 @@ private:
 
 // The error a frame loop reports when SIGINT or SIGTERM arrived (host/interrupts.h).
 extern const char kInterrupted[];
-// Says in one line that `out` was left as it was; returns the exit code.
-int reportInterrupted(const std::string& out);
+// Says in one line, after "PROGRAM: ", that `out` was left as it was; returns
+// the exit code.
+int reportInterrupted(const std::string& program, const std::string& out);
 
 // The frame size: --size WxH when given, else the input's.
 bool parseSize(const std::string& text, int& width, int& height);

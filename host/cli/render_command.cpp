@@ -2,6 +2,8 @@
 // result. Everything that can be checked is checked before the first frame:
 // the input, the output's format and folder, the frame size against this GL,
 // the plugin and the assignments. Outputs appear only when complete.
+#include "host/cli/render_command.h"
+
 #include <algorithm>
 #include <chrono>
 #include <climits>
@@ -12,8 +14,6 @@
 
 #include "host/args/arg_parser.h"
 #include "host/cli/commands.h"
-#include "host/cli/plugin_session.h"
-#include "host/cli/stats_log.h"
 #include "host/frame_fit.h"
 #include "host/frame_range.h"
 #include "host/interrupts.h"
@@ -26,10 +26,11 @@
 #include "host/video_codec.h"
 #include "host/video_io.h"
 
-namespace {
+namespace fx {
 
 struct RenderArgs {
-    std::string plugin, in, out, size, range, stats, tones, codecName;
+    std::string tool;  // what the messages start with
+    std::string plugin, in, out, size, range, codecName;
     std::vector<std::string> sets;
     int frames = 0;     // 0: a still until it settles, a clip to its end
     bool live = false;  // else the clip's own clock
@@ -38,58 +39,62 @@ struct RenderArgs {
     int preroll = -1;  // -1: fx::defaultPreroll of the clip's rate
     int bpm = 120;
     bool stretch = false;
+    bool offline = false;  // the default, accepted as before
 };
 
-int fail(const std::string& message) { return fx::reportFailure("ffgl-host", message); }
+}  // namespace fx
 
-int failOrInterrupted(const std::string& error, const std::string& out) {
-    return error == fx::kInterrupted ? fx::reportInterrupted(out) : fail(error);
+namespace {
+
+int fail(const fx::RenderArgs& args, const std::string& message) { return fx::reportFailure(args.tool, message); }
+
+int failOrInterrupted(const fx::RenderArgs& args, const std::string& error) {
+    return error == fx::kInterrupted ? fx::reportInterrupted(args.tool, args.out) : fail(args, error);
 }
 
 using Clock = std::chrono::steady_clock;
 
-int renderStill(const RenderArgs& args, fx::MediaKind outKind, int width, int height) {
+int renderStill(const fx::RenderArgs& args, fx::MediaKind outKind, int width, int height) {
     int pw = 0, ph = 0;
     std::vector<uint8_t> picture;
     std::string error;
-    if (!fx::readPicture(args.in, pw, ph, picture, error)) return fail(error);
+    if (!fx::readPicture(args.in, pw, ph, picture, error)) return fail(args, error);
     if (width == 0) width = pw, height = ph;
     const fx::FrameFit fit = fx::fitInFrame(pw, ph, width, height, args.stretch);
     fx::PluginSession session;
     if (!session.open(args.plugin, fit.width, fit.height, pw, ph, fx::Timing::Offline, error) ||
         !session.assign(args.sets, error))
-        return fail(error);
-    if (!session.instance().setInput(pw, ph, picture.data())) return fail("cannot upload " + args.in);
+        return fail(args, error);
+    if (!session.instance().setInput(pw, ph, picture.data())) return fail(args, "cannot upload " + args.in);
     session.setTempo(args.bpm);
 
     std::vector<uint8_t> out;
-    if (!session.drawStill(args.frames, out, error)) return failOrInterrupted(error, args.out);
+    if (!session.drawStill(args.frames, out, error)) return failOrInterrupted(args, error);
     out = fx::placeInFrame(fit, out);
     session.instance().deinstantiate();
     fx::PendingOutput pending(args.out);
     const bool written = outKind == fx::MediaKind::Jpeg ? fx::writeJpeg(pending.path(), width, height, 4, out.data())
                                                         : fx::writePng(pending.path(), width, height, 4, out.data());
-    if (!written) return fail("cannot write " + args.out);
-    if (!pending.commit(error)) return fail(error);
+    if (!written) return fail(args, "cannot write " + args.out);
+    if (!pending.commit(error)) return fail(args, error);
     std::printf("wrote %s (%dx%d)\n", args.out.c_str(), width, height);
     return fx::kSuccess;
 }
 
-int renderClip(const RenderArgs& args, const fx::FrameRange& range, int width, int height) {
+int renderClip(const fx::RenderArgs& args, const fx::FrameRange& range, int width, int height,
+               fx::FrameObserver* observer) {
     fx::VideoInfo clip;
     std::string error;
-    if (!fx::probeVideo(args.in, clip, error)) return fail(error);
+    if (!fx::probeVideo(args.in, clip, error)) return fail(args, error);
     if (width == 0) width = clip.width, height = clip.height;
     const fx::FrameFit fit = fx::fitInFrame(clip.width, clip.height, width, height, args.stretch);
     fx::PluginSession session;
     if (!session.open(args.plugin, fit.width, fit.height, clip.width, clip.height,
                       args.live ? fx::Timing::Live : fx::Timing::Offline, error) ||
         !session.assign(args.sets, error))
-        return fail(error);
+        return fail(args, error);
     session.setTempo(args.bpm);
-    fx::StatsLog stats;
-    if (!args.stats.empty() && !stats.open(args.stats, args.tones, session, fit.width, fit.height, error))
-        return fail(error);
+    if (observer && !observer->open(session, fit.width, fit.height, error)) return fail(args, error);
 
     const int end = args.frames ? args.frames : range.end;
     const int preroll = args.preroll >= 0 ? args.preroll : fx::defaultPreroll(clip.fps);
@@ -98,12 +103,13 @@ int renderClip(const RenderArgs& args, const fx::FrameRange& range, int width, i
     fx::PendingOutput pending(args.out);
     fx::VideoReader reader;
     fx::VideoWriter writer;
-    if (!reader.open(args.in, clip, end == INT_MAX ? 0 : end)) return fail("cannot start ffmpeg to read " + args.in);
+    if (!reader.open(args.in, clip, end == INT_MAX ? 0 : end))
+        return fail(args, "cannot start ffmpeg to read " + args.in);
     // A chunk carries no audio: joining chunks takes the clip's own.
     const bool audio = clip.hasAudio && !range.given();
     const fx::VideoEncoding encoding = fx::videoEncoding(args.codec, args.quality, width, height);
     if (!writer.open(pending.path(), width, height, clip.rate, audio ? args.in : "", encoding.options))
-        return fail("cannot start ffmpeg");
+        return fail(args, "cannot start ffmpeg");
     const int known = clip.frames ? std::min(clip.frames, end) : (end == INT_MAX ? 0 : end);
     fx::ProgressLine progress(stderr, known ? known - range.first : 0);
     const Clock::time_point start = Clock::now();
@@ -112,7 +118,7 @@ int renderClip(const RenderArgs& args, const fx::FrameRange& range, int width, i
     int index = 0, drawn = 0, written = 0;
     bool ended = false;
     for (; index < end && !(ended = !reader.read(frame)); ++index) {
-        if (fx::interruptSignal()) return fx::reportInterrupted(args.out);
+        if (fx::interruptSignal()) return fx::reportInterrupted(args.tool, args.out);
         if (index < firstDrawn) continue;
         // Live pacing: the person analysis keeps its real-time pace, so the mask
         // lags the clip as it would in a host. Offline, the frame's own time.
@@ -120,33 +126,35 @@ int renderClip(const RenderArgs& args, const fx::FrameRange& range, int width, i
         if (args.live)
             std::this_thread::sleep_until(
                 start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(drawn / clip.fps)));
-        if (!session.instance().setInput(clip.width, clip.height, frame.data())) return fail("cannot upload a frame");
-        if (!session.drawFrame(index, args.live ? elapsed() : clipSeconds, error)) return fail(error);
+        if (!session.instance().setInput(clip.width, clip.height, frame.data()))
+            return fail(args, "cannot upload a frame");
+        if (!session.drawFrame(index, args.live ? elapsed() : clipSeconds, error)) return fail(args, error);
         ++drawn;
         if (index < range.first) continue;  // pre-roll: drawn, not written
         std::vector<uint8_t> out = session.instance().readOutput();
         fx::unpremultiply(out);
-        if (!args.stats.empty() && !stats.add(index, out, error)) return fail(error);
-        if (!writer.write(fx::placeInFrame(fit, out))) return fail("ffmpeg stopped taking frames for " + args.out);
+        if (observer && !observer->add(index, out, error)) return fail(args, error);
+        if (!writer.write(fx::placeInFrame(fit, out)))
+            return fail(args, "ffmpeg stopped taking frames for " + args.out);
         progress.update(++written, elapsed());
     }
-    if (fx::interruptSignal()) return fx::reportInterrupted(args.out);
+    if (fx::interruptSignal()) return fx::reportInterrupted(args.tool, args.out);
     progress.finish(written, elapsed());
     session.instance().deinstantiate();
     const bool readAll = reader.close();
-    if (ended && !readAll) return fail("ffmpeg could not decode all of " + args.in);
+    if (ended && !readAll) return fail(args, "ffmpeg could not decode all of " + args.in);
     if (written == 0) {
         writer.abandon();
-        return fail(range.given() ? args.in + " ends at frame " + std::to_string(index) + ", before the range"
-                                  : args.in + " holds no frames");
+        return fail(args, range.given() ? args.in + " ends at frame " + std::to_string(index) + ", before the range"
+                                        : args.in + " holds no frames");
     }
-    if (!writer.finish()) return fail("ffmpeg could not write " + args.out);
-    if (!pending.commit(error) || (!args.stats.empty() && !stats.commit(error))) return fail(error);
+    if (!writer.finish()) return fail(args, "ffmpeg could not write " + args.out);
+    if (!pending.commit(error) || (observer && !observer->commit(error))) return fail(args, error);
     if (args.live && drawn > 1 && drawn / elapsed() < 0.9 * clip.fps)
         std::fprintf(stderr,
-                     "ffgl-host: warning: live pacing drew %.1f frames a second of the clip's %.3g, so the clip's own "
+                     "%s: warning: live pacing drew %.1f frames a second of the clip's %.3g, so the clip's own "
                      "time was not kept; leave out --live for that\n",
-                     drawn / elapsed(), clip.fps);
+                     args.tool.c_str(), drawn / elapsed(), clip.fps);
     const bool sequence = fx::isNumberedSequence(args.out);
     const std::string codec = sequence ? "" : ", " + fx::describeEncoding(args.codec, encoding, width, height);
     std::printf("wrote %s (%dx%d, %d frames at %.3g fps%s%s)\n", args.out.c_str(), width, height, written, clip.fps,
@@ -159,7 +167,6 @@ int renderClip(const RenderArgs& args, const fx::FrameRange& range, int width, i
 const char kRenderUsage[] =
     "render PLUGIN --in INPUT --out OUTPUT [--set NAME=VALUE ...] [--frames N] [--size WxH [--stretch]]\n"
     "       [--live | --range A:B [--preroll N]] [--codec C [--quality Q]] [--bpm N]\n"
-    "       [--stats FILE.csv [--tones FILE.txt]]\n"
     "  INPUT is a picture (PNG, JPEG, BMP, GIF, TGA, ...) or, through ffmpeg, a video file (.mp4, .mov,\n"
     "  .m4v, .mkv, .webm, .avi, .mpg, .mpeg, .ts) or a numbered sequence (frame-%04d.png); OUTPUT is\n"
     "  .png or .jpg for a picture, a video file or sequence for a clip (audio kept, the clip's frame rate).\n"
@@ -185,82 +192,83 @@ const char kRenderUsage[] =
     "  the rest is transparent (black in JPEG and video); --stretch stretches it to fill instead.\n"
     "  --set takes the value the host sends (0..1; an option's number or name; on or off).\n"
     "  --bpm N (1..999, default 120): the tempo sent with every frame; bars of four beats start at the\n"
-    "  clip's time 0 (\"Flash Sync\" follows them).\n"
-    "  --stats FILE.csv (clips, teletext look) writes one row per written frame, each compared with the\n"
-    "  frame before it (the first row gives 0): frame; cells_changed_pct, the cells whose tone changed\n"
-    "  (each cell's middle pixel of the output, taken as the nearest of the eight teletext tones);\n"
-    "  edge_band_pixels, the person mask's pixels between 0.1 and 0.9 in either frame (the edge band);\n"
-    "  edge_moved_pct, those whose mask value changed by more than 0.25; picture_change, the mean\n"
-    "  absolute change of the output's RGB (0..1); mask_centroid_x, the mask's horizontal centre of\n"
-    "  mass (0..1 of the width; empty for an empty mask).\n"
-    "  --tones FILE.txt (with --stats) writes each frame's cell tones (0-7, red 1, green 2, blue 4) as a\n"
-    "  line of digits, row by row: two renders of one clip compare cell by cell.";
+    "  clip's time 0 (\"Flash Sync\" follows them).";
+
+namespace fx {
+
+RenderCommand::RenderCommand(const std::string& program, const std::string& usage, const std::string& tool)
+    : args(std::make_unique<RenderArgs>()), argParser(program, usage) {
+    args->tool = tool;
+    argParser.positional("PLUGIN", args->plugin);
+    argParser.option("--in", args->in, ArgParser::kRequired);
+    argParser.option("--out", args->out, ArgParser::kRequired);
+    argParser.repeated("--set", args->sets);
+    argParser.integer("--frames", args->frames, 1, 1000000);
+    argParser.option("--size", args->size);
+    argParser.flag("--offline", args->offline);
+    argParser.flag("--live", args->live);
+    argParser.option("--codec", args->codecName);
+    argParser.integer("--quality", args->quality, 0, 51);
+    argParser.option("--range", args->range);
+    argParser.integer("--preroll", args->preroll, 0, 100000);
+    argParser.flag("--stretch", args->stretch);
+    argParser.integer("--bpm", args->bpm, 1, 999);
+    const char* forClips = "--offline and --live are for clips (a picture is always drawn offline)";
+    argParser.onlyIf("--offline", clipIn, forClips);
+    argParser.onlyIf("--live", clipIn, forClips);
+    argParser.excludes("--offline", "--live", "--offline or --live, not both");
+    argParser.excludes("--range", "--live", "--range renders offline, not with --live");
+    argParser.onlyIf("--codec", clipOut, "--codec and --quality are for clips");
+    argParser.onlyIf("--quality", clipOut, "--codec and --quality are for clips");
+    argParser.excludes("--range", "--frames", "--range or --frames, not both");
+    argParser.needs("--preroll", "--range", "--preroll needs --range");
+    argParser.needs("--stretch", "--size", "--stretch goes with --size");
+}
+
+RenderCommand::~RenderCommand() = default;
+
+int RenderCommand::run(int argc, char** argv, FrameObserver* observer) {
+    if (!argParser.parse(argc, argv)) return argParser.exitCode();
+    int width = 0, height = 0;
+    if (argParser.given("--size") && !parseSize(args->size, width, height))
+        return argParser.badArguments("--size takes WxH, not '" + args->size + "'");
+    FrameRange range;
+    if (argParser.given("--range") && !parseFrameRange(args->range, range))
+        return argParser.badArguments("--range takes A:B with 0 <= A < B, not '" + args->range + "'");
+
+    const MediaKind inKind = inputKind(args->in), outKind = outputKind(args->out);
+    if (outKind == MediaKind::Unknown)
+        return argParser.badArguments(args->out +
+                                      ": unknown output format (.png, .jpg, a video file or frame-%04d.png)");
+    if (inKind == MediaKind::Video && outKind != MediaKind::Video)
+        return argParser.badArguments(args->out + ": a clip renders to a video file or a numbered sequence");
+    if (inKind != MediaKind::Video && outKind == MediaKind::Video)
+        return argParser.badArguments(args->out + ": a picture renders to .png or .jpg");
+    clipIn = inKind == MediaKind::Video;
+    clipOut = outKind == MediaKind::Video;
+    if (!argParser.checkRelations()) return argParser.exitCode();
+    if (clipOut) {
+        const std::string problem = chooseVideoCodec(argParser.given("--codec") ? &args->codecName : nullptr,
+                                                     args->quality, args->out, args->codec);
+        if (!problem.empty()) return argParser.badArguments(problem);
+    }
+    std::vector<std::string> outputs = {args->out};
+    for (const std::string* path : otherOutputs)
+        if (!path->empty()) outputs.push_back(*path);
+    for (const std::string& path : outputs) {
+        const std::string clash = overwriteProblem(path, {args->in, args->plugin});
+        if (!clash.empty()) return refuse(args->tool, clash);
+    }
+    for (const std::string& path : outputs) {
+        const std::string problem = outputProblem(path);
+        if (!problem.empty()) return fail(*args, problem);
+    }
+    catchInterrupts();
+    return clipIn ? renderClip(*args, range, width, height, observer) : renderStill(*args, outKind, width, height);
+}
+
+}  // namespace fx
 
 int runRender(int argc, char** argv) {
-    RenderArgs args;
-    fx::ArgParser parser("ffgl-host", kRenderUsage);
-    parser.positional("PLUGIN", args.plugin);
-    parser.option("--in", args.in, fx::ArgParser::kRequired);
-    parser.option("--out", args.out, fx::ArgParser::kRequired);
-    parser.repeated("--set", args.sets);
-    parser.integer("--frames", args.frames, 1, 1000000);
-    parser.option("--size", args.size);
-    bool offline = false;  // the default, accepted as before
-    parser.flag("--offline", offline);
-    parser.flag("--live", args.live);
-    parser.option("--codec", args.codecName);
-    parser.integer("--quality", args.quality, 0, 51);
-    parser.option("--range", args.range);
-    parser.integer("--preroll", args.preroll, 0, 100000);
-    parser.flag("--stretch", args.stretch);
-    parser.integer("--bpm", args.bpm, 1, 999);
-    parser.option("--stats", args.stats);
-    parser.option("--tones", args.tones);
-    bool clipIn = false, clipOut = false;  // known once the paths are read
-    const char* forClips = "--offline and --live are for clips (a picture is always drawn offline)";
-    parser.onlyIf("--offline", clipIn, forClips);
-    parser.onlyIf("--live", clipIn, forClips);
-    parser.excludes("--offline", "--live", "--offline or --live, not both");
-    parser.excludes("--range", "--live", "--range renders offline, not with --live");
-    parser.onlyIf("--codec", clipOut, "--codec and --quality are for clips");
-    parser.onlyIf("--quality", clipOut, "--codec and --quality are for clips");
-    parser.excludes("--range", "--frames", "--range or --frames, not both");
-    parser.needs("--preroll", "--range", "--preroll needs --range");
-    parser.onlyIf("--stats", clipIn, "--stats is for clips");
-    parser.needs("--tones", "--stats", "--tones needs --stats");
-    parser.needs("--stretch", "--size", "--stretch goes with --size");
-    if (!parser.parse(argc, argv)) return parser.exitCode();
-    int width = 0, height = 0;
-    if (parser.given("--size") && !fx::parseSize(args.size, width, height))
-        return parser.badArguments("--size takes WxH, not '" + args.size + "'");
-    fx::FrameRange range;
-    if (parser.given("--range") && !fx::parseFrameRange(args.range, range))
-        return parser.badArguments("--range takes A:B with 0 <= A < B, not '" + args.range + "'");
-
-    const fx::MediaKind inKind = fx::inputKind(args.in), outKind = fx::outputKind(args.out);
-    if (outKind == fx::MediaKind::Unknown)
-        return parser.badArguments(args.out + ": unknown output format (.png, .jpg, a video file or frame-%04d.png)");
-    if (inKind == fx::MediaKind::Video && outKind != fx::MediaKind::Video)
-        return parser.badArguments(args.out + ": a clip renders to a video file or a numbered sequence");
-    if (inKind != fx::MediaKind::Video && outKind == fx::MediaKind::Video)
-        return parser.badArguments(args.out + ": a picture renders to .png or .jpg");
-    clipIn = inKind == fx::MediaKind::Video;
-    clipOut = outKind == fx::MediaKind::Video;
-    if (!parser.checkRelations()) return parser.exitCode();
-    if (clipOut) {
-        const std::string problem = fx::chooseVideoCodec(parser.given("--codec") ? &args.codecName : nullptr,
-                                                         args.quality, args.out, args.codec);
-        if (!problem.empty()) return parser.badArguments(problem);
-    }
-    for (const std::string& path : {args.out, args.stats, args.tones}) {
-        const std::string clash = path.empty() ? "" : fx::overwriteProblem(path, {args.in, args.plugin});
-        if (!clash.empty()) return fx::refuse("ffgl-host", clash);
-    }
-    for (const std::string& path : {args.out, args.stats, args.tones}) {
-        const std::string problem = path.empty() ? "" : fx::outputProblem(path);
-        if (!problem.empty()) return fail(problem);
-    }
-    fx::catchInterrupts();
-    return inKind == fx::MediaKind::Video ? renderClip(args, range, width, height)
-                                          : renderStill(args, outKind, width, height);
+    return fx::RenderCommand("ffgl-host", kRenderUsage, "ffgl-host").run(argc, argv);
 }

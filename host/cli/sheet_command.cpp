@@ -89,7 +89,7 @@ int runSheet(int argc, char** argv) {
             return fail(error);
         if (!session.instance().setInput(pw, ph, picture.data())) return fail("cannot upload " + in);
         if (!session.drawStill(frames, rgba, error)) {
-            return error == fx::kInterrupted ? fx::reportInterrupted(out) : fail(error);
+            return error == fx::kInterrupted ? fx::reportInterrupted("ffgl-host", out) : fail(error);
         }
         sheet.place(int(c), rgba);
         sheet.label(int(c), cells[c], labelScale);

@@ -1,6 +1,6 @@
 // The test host's own parts: parameter assignments, pixel conversions, the GL
-// state check, and the render and sheet commands end to end: their outputs and
-// their errors.
+// state check, and the render and sheet commands end to end (and orbfx
+// measure where it shares render's checks): their outputs and their errors.
 #include "tests/host_rows.h"
 #include "host/gl_state_check.h"
 #include "host/param_assignment.h"
@@ -110,16 +110,20 @@ struct HostRun {
     std::string err;
 };
 
-// ffgl-host with its standard error, run from `folder`.
-HostRun host(const std::string& args, const std::string& folder = ORBFX_BUILD_DIR) {
+// A built tool with its standard error, run from `folder`.
+HostRun tool(const std::string& program, const std::string& args, const std::string& folder) {
     // One file per test: CTest runs them in parallel.
     const std::string errFile =
         tempPath(std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + ".err");
     const std::string command =
-        "cd '" + folder + "' && '" + ORBFX_BUILD_DIR + "/ffgl-host' " + args + " >/dev/null 2>'" + errFile + "'";
+        "cd '" + folder + "' && '" + ORBFX_BUILD_DIR + "/" + program + "' " + args + " >/dev/null 2>'" + errFile + "'";
     const int status = std::system(command.c_str());
     std::ifstream f(errFile);
     return {WEXITSTATUS(status), std::string(std::istreambuf_iterator<char>(f), {})};
+}
+
+HostRun host(const std::string& args, const std::string& folder = ORBFX_BUILD_DIR) {
+    return tool("ffgl-host", args, folder);
 }
 
 HostRun render(const std::string& args) { return host(std::string("render ") + ORBFX_MODULE_PATH + " " + args); }
@@ -220,6 +224,7 @@ TEST(RenderCommand, ErrorsNameTheirCause) {
         {"--in c.mp4 --out o.mp4 --live --range 0:5", 2, "--range renders offline, not with --live"},
         {"--in c.mp4 --out o.mp4 --live --offline", 2, "--offline or --live, not both"},
         {"--in " + kSample + out + " --stretch", 2, "--stretch goes with --size"},
+        {"--in c.mp4 --out o.mp4 --stats s.csv", 2, "unknown option '--stats'"},  // orbfx measure has it
         {"--in " + kSample, 2, "missing --out"},
     };
     for (const Case& c : cases) {
@@ -264,6 +269,7 @@ TEST(RenderCommand, NeverWritesOverItsInput) {
         std::string args;
         std::string source;  // the input that must stay as it was
         std::string folder = ORBFX_BUILD_DIR;
+        std::string program = "ffgl-host";
     } cases[] = {
         {"still", "render " + module + " --in " + d + "/src.png --out " + d + "/src.png", d + "/src.png"},
         {"./", "render " + module + " --in src.png --out ./src.png", d + "/src.png", d},
@@ -273,14 +279,14 @@ TEST(RenderCommand, NeverWritesOverItsInput) {
         {"clip", "render " + module + " --in " + d + "/clip.mp4 --out " + d + "/seq/../clip.mp4", d + "/clip.mp4"},
         {"sequence", "render " + module + " --in " + d + "/seq/f-%04d.png --out " + d + "/./seq/f-%04d.png",
          d + "/seq/f-0002.png"},
-        {"stats", "render " + module + " --in " + d + "/clip.mp4 --out " + d + "/o.mp4 --stats " + d + "/clip.mp4",
-         d + "/clip.mp4"},
+        {"stats", "measure " + module + " --in " + d + "/clip.mp4 --out " + d + "/o.mp4 --stats " + d + "/clip.mp4",
+         d + "/clip.mp4", ORBFX_BUILD_DIR, "orbfx"},
         {"sheet", "sheet " + module + " --in " + d + "/src.png --out " + d + "/src.png --vary Separated=0,1",
          d + "/src.png"},
     };
     for (const Case& c : cases) {
         const std::string before = fileBytes(c.source);
-        const HostRun r = host(c.args, c.folder);
+        const HostRun r = tool(c.program, c.args, c.folder);
         EXPECT_EQ(r.status, 2) << c.what << ": " << r.err;
         EXPECT_NE(r.err.find("would overwrite the input"), std::string::npos) << c.what << ": " << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.what << ": " << r.err;

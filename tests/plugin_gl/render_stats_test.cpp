@@ -1,11 +1,12 @@
-// ffgl-host render --stats through the built module on a tiny offline clip:
-// a still that then darkens, as a numbered picture sequence.
+// orbfx measure through the built module on a tiny offline clip: a still
+// that then darkens, as a numbered picture sequence.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -21,16 +22,24 @@ namespace fs = std::filesystem;
 
 struct StatsRender : ::testing::Test {
     void SetUp() override {
-        folder = fs::path(ORBFX_BUILD_DIR) / "tests" / "stats_render";
+        // One folder per test: CTest runs them side by side.
+        folder = fs::path(ORBFX_BUILD_DIR) / "tests" /
+                 ("stats_render_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder);
         fs::create_directories(folder);
     }
     void TearDown() override { fs::remove_all(folder); }
 
-    int render(const std::string& args) {
-        const std::string command = std::string("'") + ORBFX_BUILD_DIR + "/ffgl-host' render '" + ORBFX_MODULE_PATH +
-                                    "' " + args + " >/dev/null 2>" + (folder / "stderr.txt").string();
-        return WEXITSTATUS(std::system(command.c_str()));
+    // A command of a built tool on the module.
+    int run(const std::string& tool, const std::string& command, const std::string& args) {
+        const std::string line = std::string("'") + ORBFX_BUILD_DIR + "/" + tool + "' " + command + " '" +
+                                 ORBFX_MODULE_PATH + "' " + args + " >/dev/null 2>" + (folder / "stderr.txt").string();
+        return WEXITSTATUS(std::system(line.c_str()));
+    }
+    int measure(const std::string& args) { return run("orbfx", "measure", args); }
+    std::string err() {
+        std::ifstream in(folder / "stderr.txt");
+        return std::string(std::istreambuf_iterator<char>(in), {});
     }
     // Rows of the CSV, each split at its commas; the header first.
     std::vector<std::vector<std::string>> rows(const fs::path& csv) {
@@ -66,9 +75,10 @@ TEST_F(StatsRender, RowsPerFrameAndAStillFlipsNoCells) {
     for (const char* person : {"Whole Frame", "AI Person"}) {
         SCOPED_TRACE(person);
         const fs::path csv = folder / "stats.csv", tones = folder / "tones.txt";
-        ASSERT_EQ(render("--in " + in + " --out " + out + " --offline --set 'Person=" + person + "' --stats " +
-                         csv.string() + " --tones " + tones.string()),
-                  0);
+        ASSERT_EQ(measure("--in " + in + " --out " + out + " --offline --set 'Person=" + person + "' --stats " +
+                          csv.string() + " --tones " + tones.string()),
+                  0)
+            << err();
         const auto table = rows(csv);
         ASSERT_EQ(table.size(), 7u) << "a header and six rows";
         EXPECT_EQ(table[0], (std::vector<std::string>{"frame", "cells_changed_pct", "edge_band_pixels",
@@ -109,15 +119,39 @@ TEST_F(StatsRender, RowsPerFrameAndAStillFlipsNoCells) {
             }
         }
     }
-    EXPECT_EQ(render("--in " + (folder / "in-0.png").string() + " --out " + (folder / "out.png").string() +
-                     " --stats " + (folder / "still.csv").string()),
+    EXPECT_EQ(measure("--in " + (folder / "in-0.png").string() + " --out " + (folder / "out.png").string() +
+                      " --stats " + (folder / "still.csv").string()),
               2)
         << "a picture has no frames to compare";
+    EXPECT_NE(err().find("--stats is for clips"), std::string::npos) << err();
     EXPECT_FALSE(fs::exists(folder / "still.csv"));
-    EXPECT_EQ(render("--in " + (folder / "in-%d.png").string() + " --out " + (folder / "out.mp4").string() +
-                     " --offline --tones " + (folder / "tones.txt").string()),
+    EXPECT_EQ(measure("--in " + (folder / "in-%d.png").string() + " --out " + (folder / "out.mp4").string() +
+                      " --offline --tones " + (folder / "tones.txt").string()),
               2)
         << "--tones without --stats";
+    EXPECT_NE(err().find("missing --stats"), std::string::npos) << err();
+}
+
+// Measuring leaves the render as it is: the frames equal ffgl-host render's.
+TEST_F(StatsRender, WritesTheFramesRenderWrites) {
+    const std::string clip = (folder / "clip.mp4").string();
+    ASSERT_EQ(std::system(("ffmpeg -v error -y -f lavfi -i testsrc=size=96x64:rate=15 -frames:v 5 -pix_fmt yuv420p '" +
+                           clip + "'")
+                              .c_str()),
+              0);
+    const std::string common = "--in " + clip + " --offline --set Columns=0.3";
+    ASSERT_EQ(run("ffgl-host", "render", common + " --out " + (folder / "r-%d.png").string()), 0) << err();
+    ASSERT_EQ(measure(common + " --out " + (folder / "m-%d.png").string() + " --stats " + (folder / "m.csv").string()),
+              0)
+        << err();
+    for (int f = 1; f <= 5; ++f) {
+        const std::string name = "-" + std::to_string(f) + ".png";
+        std::ifstream r(folder / ("r" + name), std::ios::binary), m(folder / ("m" + name), std::ios::binary);
+        const std::string rendered(std::istreambuf_iterator<char>(r), {}),
+            measured(std::istreambuf_iterator<char>(m), {});
+        ASSERT_FALSE(rendered.empty()) << "frame " << f << " of ffgl-host render";
+        EXPECT_TRUE(rendered == measured) << "frame " << f << " differs from ffgl-host render's";
+    }
 }
 
 }  // namespace

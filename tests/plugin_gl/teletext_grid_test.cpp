@@ -1,5 +1,5 @@
 // The C++ teletext grid against the built look's pixels, and the person mask
-// the plugin hands ffgl-host for --stats.
+// the plugin hands orbfx measure for --stats.
 #include "tests/host_rows.h"
 #include "tests/plugin_gl/module_fixture.h"
 

@@ -6,3 +6,5 @@ extern const char kNetUsage[];
 int runNetCommand(int argc, char** argv);
 extern const char kAnalyseUsage[];
 int runAnalyseCommand(int argc, char** argv);
+extern const char kMeasureUsage[];
+int runMeasureCommand(int argc, char** argv);

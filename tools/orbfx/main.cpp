@@ -6,6 +6,7 @@ int main(int argc, char** argv) {
     return fx::dispatch("orbfx", ORBFX_VERSION,
                         {
                             {"analyse", runAnalyseCommand, kAnalyseUsage},
+                            {"measure", runMeasureCommand, kMeasureUsage},
                             {"net", runNetCommand, kNetUsage},
                         },
                         argc - 1, argv + 1);

@@ -1,4 +1,4 @@
-// Per-frame change figures of a teletext render, for ffgl-host's --stats:
+// Per-frame change figures of a teletext render, for orbfx measure --stats:
 // how many cells changed colour, how far the person mask's edge moved, and
 // how much the picture changed since the previous frame.
 #pragma once

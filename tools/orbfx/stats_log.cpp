@@ -1,4 +1,4 @@
-#include "host/cli/stats_log.h"
+#include "tools/orbfx/stats_log.h"
 
 #include "host/texture_readback.h"
 
@@ -9,8 +9,7 @@ StatsLog::~StatsLog() {
     if (tonesFile) std::fclose(tonesFile);
 }
 
-bool StatsLog::open(const std::string& csvPath, const std::string& tonesTextPath, PluginSession& session,
-                    int frameWidth, int frameHeight, std::string& error) {
+bool StatsLog::open(PluginSession& session, int frameWidth, int frameHeight, std::string& error) {
     const HostParamInfo* columns = nullptr;
     for (const HostParamInfo& p : session.pluginInfo().params)
         if (p.name == "Columns") columns = &p;
@@ -22,15 +21,13 @@ bool StatsLog::open(const std::string& csvPath, const std::string& tonesTextPath
     stats = std::make_unique<FrameStats>(teletextGrid(frameWidth, frameHeight, instance->parameter(columns->index)));
     width = frameWidth;
     height = frameHeight;
-    path = csvPath;
-    pending = std::make_unique<PendingOutput>(csvPath);
+    pending = std::make_unique<PendingOutput>(path);
     file = std::fopen(pending->path().c_str(), "w");
     if (!file || std::fputs(FrameStats::header(), file) < 0) {
-        error = "cannot write " + csvPath;
+        error = "cannot write " + path;
         return false;
     }
-    if (tonesTextPath.empty()) return true;
-    tonesPath = tonesTextPath;
+    if (tonesPath.empty()) return true;
     pendingTones = std::make_unique<PendingOutput>(tonesPath);
     tonesFile = std::fopen(pendingTones->path().c_str(), "w");
     if (!tonesFile) {

@@ -1,8 +1,8 @@
-// The figures of ffgl-host's --stats on small made-up frames: the teletext
+// The figures of orbfx measure --stats on small made-up frames: the teletext
 // grid, cells whose tone changed, the mask's edge band and the picture's change.
 #include <gtest/gtest.h>
 
-#include "host/frame_stats.h"
+#include "tools/orbfx/measure/frame_stats.h"
 
 #include <cmath>
 #include <sstream>

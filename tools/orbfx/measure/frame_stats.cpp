@@ -1,4 +1,4 @@
-#include "host/frame_stats.h"
+#include "tools/orbfx/measure/frame_stats.h"
 
 #include <cmath>
 #include <cstdio>
