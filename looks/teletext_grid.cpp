@@ -43,6 +43,13 @@ void TeletextGrid::samplePixel(int column, int cellRow, int width, int height, i
     row = std::clamp(int(std::floor((top + bottom) / 2)), 0, height - 1);
 }
 
+void TeletextGrid::sixelPixel(int column, int cellRow, int k, int width, int height, int& x, int& row) const {
+    const double top = k / 2 == 0 ? 0.0 : kTeletextSixelRowEnds[k / 2 - 1];
+    const double bottom = k / 2 == 2 ? 1.0 : kTeletextSixelRowEnds[k / 2];
+    x = std::clamp(int(std::floor((column + 0.25 + 0.5 * (k % 2)) * cellWidth)), 0, width - 1);
+    row = std::clamp(int(std::floor((cellRow + 0.5 * (top + bottom)) * cellHeight)), 0, height - 1);
+}
+
 int nearestTeletextTone(uint8_t r, uint8_t g, uint8_t b) {
     int best = 0;
     float bestDistance = 1e9f;

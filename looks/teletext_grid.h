@@ -20,6 +20,9 @@ struct TeletextGrid {
     // the cell's part inside the frame, so a partial cell is read inside it
     // and a "Separated" gap is never hit.
     void samplePixel(int column, int cellRow, int width, int height, int& x, int& row) const;
+    // With "Sextants": the pixel at the centre of sixel k (column k % 2, row
+    // k / 2 from the top) of cell (column, cellRow), kept inside the frame.
+    void sixelPixel(int column, int cellRow, int k, int width, int height, int& x, int& row) const;
 };
 
 // columnsValue: the "Columns" parameter, 0..1 (40 to 240 cells across the shorter side).

@@ -88,6 +88,35 @@ TEST(FrameStats, ChangedCellsAreCountedOncePerCell) {
     EXPECT_EQ(fx::changedShare(ta, Pixels()), 0.0) << "nothing to compare with";
 }
 
+// With sextants a cell's tones are its six sixels': two sixels of one cell
+// changing is one changed cell.
+TEST(FrameStats, SextantCellsChangeWhenAnySixelDoes) {
+    const int w = 240, h = 240;  // 40 cells of 6 x 6.48 px across at Columns 0
+    const fx::TeletextGrid g = fx::teletextGrid(w, h, 0.f);
+    Pixels a = solid(w, h, fx::kTeletextTones[3], 1.f);
+    Pixels b = a;
+    const int changed[][3] = {{5, 7, 0}, {5, 7, 5}, {9, 2, 3}};  // column, row, sixel
+    for (const auto& c : changed) {
+        int x = 0, y = 0;
+        g.sixelPixel(c[0], c[1], c[2], w, h, x, y);
+        paint(b, w, x, y, fx::kTeletextTones[6]);
+    }
+    const Pixels ta = fx::cellTones(a, w, h, g, true), tb = fx::cellTones(b, w, h, g, true);
+    ASSERT_EQ(ta.size(), size_t(g.columns * g.rows * 6));
+    EXPECT_EQ(tb[(size_t(7) * g.columns + 5) * 6 + 5], 6);
+    EXPECT_EQ(tb[(size_t(2) * g.columns + 9) * 6 + 3], 6);
+    EXPECT_NEAR(fx::changedShare(ta, tb, 6), 2.0 / (g.columns * g.rows), 1e-12);
+    EXPECT_NEAR(fx::changedShare(ta, tb), 3.0 / ta.size(), 1e-12) << "sixel by sixel";
+    // Each sixel's pixel lies in its own sixel: column k % 2, row k / 2 of 3, 4 and 3 tenths.
+    for (int k = 0; k < 6; ++k) {
+        int x = 0, y = 0;
+        g.sixelPixel(3, 4, k, w, h, x, y);
+        const double gx = (x + 0.5) / g.cellWidth - 3, gy = (y + 0.5) / g.cellHeight - 4;
+        EXPECT_EQ(gx < 0.5 ? 0 : 1, k % 2) << "sixel " << k;
+        EXPECT_EQ(gy < 0.3 ? 0 : gy < 0.7 ? 1 : 2, k / 2) << "sixel " << k;
+    }
+}
+
 TEST(FrameStats, EdgeBandIsInEitherFrameAndMovesBeyondAQuarter) {
     // 0.1 and 0.9 of 255 are 25.5 and 229.5; a quarter is 63.75.
     struct Case {

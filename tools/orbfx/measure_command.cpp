@@ -17,9 +17,11 @@ const char kMeasureUsage[] =
     "  person mask's pixels between 0.1 and 0.9 in either frame (the edge band); edge_moved_pct, those\n"
     "  whose mask value changed by more than 0.25; picture_change, the mean absolute change of the\n"
     "  output's RGB (0..1); mask_centroid_x, the mask's horizontal centre of mass (0..1 of the width;\n"
-    "  empty for an empty mask).\n"
+    "  empty for an empty mask). With \"Mosaic\" set to \"Sextants\" a cell's tones are its six\n"
+    "  sixels' (each sixel's middle pixel), and a cell changes when any of them does.\n"
     "  --tones FILE.txt writes each frame's cell tones (0-7, red 1, green 2, blue 4) as a line of\n"
-    "  digits, row by row: two renders of one clip compare cell by cell.";
+    "  digits, row by row (six a cell with sextants, its sixels left to right, top to bottom): two\n"
+    "  renders of one clip compare cell by cell.";
 
 int runMeasureCommand(int argc, char** argv) {
     std::string stats, tones;

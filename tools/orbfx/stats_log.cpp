@@ -2,7 +2,23 @@
 
 #include "host/texture_readback.h"
 
+#include <cmath>
+
 namespace fx {
+
+namespace {
+
+// The look's "Mosaic" row, where it has one, set to "Sextants".
+bool drawsSextants(PluginSession& session) {
+    for (const HostParamInfo& p : session.pluginInfo().params) {
+        if (p.name != "Mosaic") continue;
+        const long option = std::lround(session.instance().parameter(p.index));
+        return option >= 0 && size_t(option) < p.elements.size() && p.elements[size_t(option)].name == "Sextants";
+    }
+    return false;
+}
+
+}  // namespace
 
 StatsLog::~StatsLog() {
     if (file) std::fclose(file);
@@ -18,7 +34,8 @@ bool StatsLog::open(PluginSession& session, int frameWidth, int frameHeight, std
         return false;
     }
     instance = &session.instance();
-    stats = std::make_unique<FrameStats>(teletextGrid(frameWidth, frameHeight, instance->parameter(columns->index)));
+    stats = std::make_unique<FrameStats>(teletextGrid(frameWidth, frameHeight, instance->parameter(columns->index)),
+                                         drawsSextants(session));
     width = frameWidth;
     height = frameHeight;
     pending = std::make_unique<PendingOutput>(path);

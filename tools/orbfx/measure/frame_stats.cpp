@@ -1,29 +1,37 @@
 #include "tools/orbfx/measure/frame_stats.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 namespace fx {
 
-std::vector<uint8_t> cellTones(const std::vector<uint8_t>& rgba, int width, int height, const TeletextGrid& grid) {
+std::vector<uint8_t> cellTones(const std::vector<uint8_t>& rgba, int width, int height, const TeletextGrid& grid,
+                               bool sextants) {
+    const int samples = sextants ? 6 : 1;
     std::vector<uint8_t> tones;
-    tones.reserve(size_t(grid.columns) * grid.rows);
+    tones.reserve(size_t(grid.columns) * grid.rows * samples);
     for (int r = 0; r < grid.rows; ++r)
-        for (int c = 0; c < grid.columns; ++c) {
-            int x = 0, y = 0;
-            grid.samplePixel(c, r, width, height, x, y);
-            const uint8_t* p = &rgba[(size_t(y) * width + x) * 4];
-            tones.push_back(uint8_t(nearestTeletextTone(p[0], p[1], p[2])));
-        }
+        for (int c = 0; c < grid.columns; ++c)
+            for (int k = 0; k < samples; ++k) {
+                int x = 0, y = 0;
+                if (sextants)
+                    grid.sixelPixel(c, r, k, width, height, x, y);
+                else
+                    grid.samplePixel(c, r, width, height, x, y);
+                const uint8_t* p = &rgba[(size_t(y) * width + x) * 4];
+                tones.push_back(uint8_t(nearestTeletextTone(p[0], p[1], p[2])));
+            }
     return tones;
 }
 
-double changedShare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-    if (a.empty() || a.size() != b.size()) return 0.0;
+double changedShare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, size_t run) {
+    if (a.empty() || a.size() != b.size() || run == 0) return 0.0;
     size_t changed = 0;
-    for (size_t i = 0; i < a.size(); ++i) changed += a[i] != b[i];
-    return double(changed) / double(a.size());
+    for (size_t i = 0; i < a.size(); i += run)
+        changed += !std::equal(a.begin() + i, a.begin() + std::min(i + run, a.size()), b.begin() + i);
+    return double(changed) / double((a.size() + run - 1) / run);
 }
 
 EdgeBandChange edgeBandChange(const std::vector<uint8_t>& before, const std::vector<uint8_t>& after) {
@@ -65,9 +73,9 @@ const char* FrameStats::header() {
 
 std::string FrameStats::row(int frame, const std::vector<uint8_t>& now, int width, int height,
                             std::vector<uint8_t> nowMask, int maskWidth, int maskHeight) {
-    std::vector<uint8_t> nowTones = cellTones(now, width, height, grid);
+    std::vector<uint8_t> nowTones = cellTones(now, width, height, grid, sextants);
     const bool compare = !first;
-    const double cells = compare ? changedShare(tones, nowTones) : 0.0;
+    const double cells = compare ? changedShare(tones, nowTones, sextants ? 6 : 1) : 0.0;
     const EdgeBandChange edge = compare ? edgeBandChange(mask, nowMask) : EdgeBandChange();
     const double change = compare ? meanAbsoluteChange(picture, now) : 0.0;
     const double centroid = maskCentroidX(nowMask, maskWidth, maskHeight);

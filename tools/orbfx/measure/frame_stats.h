@@ -17,10 +17,13 @@ constexpr float kEdgeMoved = 0.25f;
 
 // The tone index of every cell, row by row, sampled at TeletextGrid::samplePixel
 // of a straight RGBA8 picture (top row first).
-std::vector<uint8_t> cellTones(const std::vector<uint8_t>& rgba, int width, int height, const TeletextGrid& grid);
+// With sextants, the tones of each cell's six sixels in turn (sixelPixel).
+std::vector<uint8_t> cellTones(const std::vector<uint8_t>& rgba, int width, int height, const TeletextGrid& grid,
+                               bool sextants = false);
 
-// The share (0..1) of elements that differ; 0 for empty or unequal lengths.
-double changedShare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b);
+// The share (0..1) of runs of `run` elements (a cell's tones) in which any
+// element differs; 0 for empty or unequal lengths.
+double changedShare(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, size_t run = 1);
 
 struct EdgeBandChange {
     int64_t pixels = 0;  // in the band in either frame
@@ -41,7 +44,8 @@ double maskCentroidX(const std::vector<uint8_t>& mask, int width, int height);
 // row has nothing to compare with and gives 0).
 class FrameStats {
 public:
-    explicit FrameStats(const TeletextGrid& grid) : grid(grid) {}
+    // sextants: cells are told by their six sixels' tones; a cell changes when any of them does.
+    explicit FrameStats(const TeletextGrid& grid, bool sextants = false) : grid(grid), sextants(sextants) {}
     static const char* header();
     // picture: straight RGBA8, top row first; mask: one byte per pixel.
     std::string row(int frame, const std::vector<uint8_t>& picture, int width, int height, std::vector<uint8_t> mask,
@@ -51,6 +55,7 @@ public:
 
 private:
     TeletextGrid grid;
+    bool sextants;
     bool first = true;
     std::vector<uint8_t> tones, picture, mask;
 };
