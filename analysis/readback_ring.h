@@ -2,8 +2,11 @@
 // each, so a readback is mapped only once the GPU has finished it and the
 // render thread never waits for it. Render thread, GL current.
 #pragma once
+#include <algorithm>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "render/fbo.h"
 #include "render/scope_exit.h"
@@ -22,6 +25,15 @@ public:
         bool hasFaceCrop = false;
         float faceRoi[4] = {0.f, 0.f, 0.f, 0.f};
     };
+
+    ReadbackRing() = default;
+    ReadbackRing(const ReadbackRing&) = delete;
+    ReadbackRing& operator=(const ReadbackRing&) = delete;
+    // Buffers and fences go only by release(), on the GL thread.
+    ~ReadbackRing() {
+        assert(std::none_of(std::begin(slots), std::end(slots), [](const Slot& s) { return s.buffer || s.fence; }) &&
+               "fx::ReadbackRing destroyed without release()");
+    }
 
     void create();
     void release();

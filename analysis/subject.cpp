@@ -9,6 +9,7 @@
 #include "analysis/subject_shaders.h"
 #include "analysis/subject_sizes.h"
 #include "analysis/subject_smoothing.h"
+#include "render/context_objects.h"
 #include "render/log.h"
 #include "render/pixel_alignment.h"
 #include "render/shader_texts.h"
@@ -32,14 +33,13 @@ Subject::Subject(FrameAnalysisFactory analysis) : worker(std::move(analysis)) {}
 
 bool Subject::initGL() {
     glReady = false;
-    if (!ensureTriangle(triangle)) return false;
+    if (!acquireTriangle(triangle)) return false;
     if (!buildStage(downProgram, kSubjectDownBody, "subject-down") ||
         !buildStage(refineProgram, kSubjectRefineBody, "subject-refine") ||
         !buildStage(alphaProgram, kSubjectAlphaBody, "subject-alpha") ||
         !buildStage(guideProgram, kSubjectGuideBody, "subject-guide"))
         return false;
-    const uint8_t white = 255;
-    whiteMask.allocate(1, 1, GL_R8, Filter::Linear, Wrap::Clamp, &white);
+    acquireWhiteMask(whiteMask);
     lowMask.allocate(kNetworkWidth, kLandscapeNetworkHeight, GL_R8, Filter::Linear, Wrap::Clamp);
     readbacks.create();
     glReady = true;
@@ -55,12 +55,12 @@ void Subject::deInitGL() {
     maskTarget.release();
     guideTarget.release();
     lowMask.release();
-    whiteMask.release();
+    releaseWhiteMask(whiteMask);
     downProgram.release();
     refineProgram.release();
     alphaProgram.release();
     guideProgram.release();
-    deleteTriangle(triangle);
+    releaseTriangle(triangle);
     glReady = false;
     // A later initGL starts a new session: the look must not see this one's person.
     haveResults = false;

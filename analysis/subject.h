@@ -2,6 +2,7 @@
 // mask upload and refinement) of the person analysis. It never waits for the
 // GPU or the worker; GL work happens only in initGL, deInitGL and process.
 #pragma once
+#include <cassert>
 #include <cstdint>
 
 #include "analysis/readback_ring.h"
@@ -24,6 +25,8 @@ public:
     explicit Subject(FrameAnalysisFactory analysis);
     Subject(const Subject&) = delete;
     Subject& operator=(const Subject&) = delete;
+    // GL objects go in deInitGL, on the GL thread; the records assert the rest.
+    ~Subject() { assert(triangle == 0 && "fx::Subject destroyed without deInitGL()"); }
 
     bool initGL();
     // Offline renders: captures follow the host's time slot by slot, and each

@@ -43,6 +43,7 @@ ORBFX_GL_FORWARD(void, glGenTextures, (GLsizei n, GLuint* textures), (n, texture
 ORBFX_GL_FORWARD(GLenum, glGetError, (), ())
 ORBFX_GL_FORWARD(void, glGetIntegerv, (GLenum pname, GLint* data), (pname, data))
 ORBFX_GL_FORWARD(const GLubyte*, glGetString, (GLenum name), (name))
+ORBFX_GL_FORWARD(GLboolean, glIsTexture, (GLuint texture), (texture))
 ORBFX_GL_FORWARD(void, glPixelStorei, (GLenum pname, GLint param), (pname, param))
 ORBFX_GL_FORWARD(void, glReadPixels, (GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLenum type, void* pixels),
                  (x, y, w, h, format, type, pixels))

@@ -3,6 +3,7 @@
 #include "looks/teletext.h"
 #include "looks/teletext_body.h"
 #include "looks/teletext_grid.h"
+#include "render/context_objects.h"
 #include "render/effect.h"
 #include "render/pass_effect.h"
 #include "render/shader_texts.h"
@@ -17,7 +18,7 @@ namespace fx {
 bool TeletextCells::initGL() {
     gridColumns = -1.f;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largestSide);
-    if (!ensureTriangle(triangle)) return false;
+    if (!acquireTriangle(triangle)) return false;
     const std::string source = lookStageFragmentSource(teletextParamDefines() + kTeletextCellBody);
     const std::string sextants = lookStageFragmentSource(teletextParamDefines() + kTeletextSextantBody);
     return program.build(kFullscreenVertexShader, source.c_str(), "teletext-cells", {"fragColor", "state"}) &&
@@ -27,7 +28,7 @@ bool TeletextCells::initGL() {
 void TeletextCells::deInitGL() {
     program.release();
     sextantProgram.release();
-    deleteTriangle(triangle);
+    releaseTriangle(triangle);
     releaseTargets();
 }
 

@@ -8,6 +8,7 @@
 #include "render/fbo.h"
 #include "render/program.h"
 
+#include <cassert>
 #include <cstdint>
 
 namespace fx {
@@ -30,6 +31,11 @@ constexpr int kSteadyFramesAgainst = 6;
 
 class TeletextCells {
 public:
+    TeletextCells() = default;
+    TeletextCells(const TeletextCells&) = delete;
+    TeletextCells& operator=(const TeletextCells&) = delete;
+    ~TeletextCells() { assert(triangle == 0 && "fx::TeletextCells destroyed without deInitGL()"); }
+
     bool initGL();
     void deInitGL();
     // Draws this frame's cells (the look's uniforms as the main pass has them),

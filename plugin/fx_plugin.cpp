@@ -1,6 +1,7 @@
 #include "plugin/fx_plugin.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cfloat>
 #include <cmath>
 
@@ -23,7 +24,10 @@ FxPlugin::FxPlugin() : CFFGLPlugin(false) {
 }
 
 // The look goes first; the analyser's destructor then joins a worker that still runs.
-FxPlugin::~FxPlugin() { effect.reset(); }
+FxPlugin::~FxPlugin() {
+    assert(triangle == 0 && "FxPlugin destroyed without DeInitGL()");
+    effect.reset();
+}
 
 FFResult FxPlugin::create(CFFGLPlugin** instance) {
     *instance = new FxPlugin();

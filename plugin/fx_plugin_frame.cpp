@@ -2,6 +2,7 @@
 #include "plugin/fx_plugin.h"
 
 #include "plugin/beat_info.h"
+#include "render/context_objects.h"
 #include "render/gl_state.h"
 #include "render/log.h"
 #include "render/scope_exit.h"
@@ -37,11 +38,9 @@ FFResult FxPlugin::InitGL(const FFGLViewportStruct* viewport) {
         fx::resetGlState();
         if (!ready) fx::logMessage("%s: GL init failed", fx::kLook->name);
     });
-    if (fx::ensureTriangle(triangle) &&
-        copyProgram.build(fx::kFullscreenVertexShader, fx::stageFragmentSource(fx::kCopyBody).c_str(), "copy")) {
-        const uint8_t white = 255;
-        ready = whiteMask.allocate(1, 1, GL_R8, fx::Filter::Linear, fx::Wrap::Clamp, &white);
-    }
+    ready = fx::acquireTriangle(triangle) &&
+            copyProgram.build(fx::kFullscreenVertexShader, fx::stageFragmentSource(fx::kCopyBody).c_str(), "copy") &&
+            fx::acquireWhiteMask(whiteMask);
     if (ready && effect) ready = effect->initGL();
     if (ready && (fx::kLook->flags & fx::LookUsesPerson)) ready = subject.initGL();
     glReady = ready;
@@ -52,8 +51,8 @@ FFResult FxPlugin::DeInitGL() {
     if (effect) effect->deInitGL();
     subject.deInitGL();
     copyProgram.release();
-    fx::deleteTriangle(triangle);
-    whiteMask.release();
+    fx::releaseTriangle(triangle);
+    fx::releaseWhiteMask(whiteMask);
     glReady = false;
     return FF_SUCCESS;
 }

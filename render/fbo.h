@@ -2,6 +2,7 @@
 #pragma once
 #include "render/texture.h"
 
+#include <cassert>
 #include <cstdint>
 
 namespace fx {
@@ -9,6 +10,12 @@ namespace fx {
 struct Fbo {
     uint32_t fbo = 0;  // non-zero only when complete at creation
     Texture colour;
+
+    Fbo() = default;
+    Fbo(const Fbo&) = delete;
+    Fbo& operator=(const Fbo&) = delete;
+    // As with Texture: a framebuffer name left here is a leak of the host's.
+    ~Fbo() { assert(fbo == 0 && "fx::Fbo destroyed without release()"); }
 
     // Per-frame entry: keeps the target when size and format match (filter and
     // wrap are not compared), otherwise rebuilds it.

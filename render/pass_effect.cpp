@@ -1,5 +1,6 @@
 #include "render/pass_effect.h"
 
+#include "render/context_objects.h"
 #include "render/shader_texts.h"
 #include "render/subject_info.h"
 #include "render/triangle.h"
@@ -17,7 +18,7 @@ constexpr int kMaxShaderParams = 32;
 }  // namespace
 
 bool PassEffect::initGL() {
-    if (!ensureTriangle(triangle)) return false;
+    if (!acquireTriangle(triangle)) return false;
     if (!program.build(kFullscreenVertexShader, passFragmentSource(body).c_str(), name)) return false;
     return onInitGL();
 }
@@ -25,7 +26,7 @@ bool PassEffect::initGL() {
 void PassEffect::deInitGL() {
     onDeInitGL();
     program.release();
-    deleteTriangle(triangle);
+    releaseTriangle(triangle);
 }
 
 void PassEffect::render(const FrameInfo& f) {

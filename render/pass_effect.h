@@ -3,6 +3,7 @@
 #include "render/effect.h"
 #include "render/program.h"
 
+#include <cassert>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -16,6 +17,8 @@ public:
     // "vec4 effect( vec2 uv )".
     PassEffect(const char* name, int32_t paramCount, std::string body)
         : name(name), paramCount(paramCount), body(std::move(body)) {}
+    // GL objects go in deInitGL, on the GL thread.
+    ~PassEffect() override { assert(triangle == 0 && "fx::PassEffect destroyed without deInitGL()"); }
 
     bool initGL() override;
     void deInitGL() override;

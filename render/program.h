@@ -1,6 +1,7 @@
 // A GL program of the shared vertex shader and one fragment shader, with a
 // cache of uniform locations so the frame loop never asks GL for them.
 #pragma once
+#include <cassert>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -13,6 +14,12 @@ struct Program {
     uint32_t id = 0;  // 0 = not built, or the last build failed
     // Every name asked since the last build, with GL's answer (-1 included).
     std::vector<std::pair<std::string, int32_t>> uniformCache;
+
+    Program() = default;
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+    // Only the GL thread can delete the program: one left here leaks it.
+    ~Program() { assert(id == 0 && "fx::Program destroyed without release()"); }
 
     // Replaces whatever was built; the name only labels failure messages.
     // A fragment shader with several outputs names them, in colour attachment

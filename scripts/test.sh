@@ -37,8 +37,10 @@ if ! asan_ctest 2>&1 | tee build-asan/ctest.log; then
 fi
 scripts/fuzz.sh 120
 
-# --- ThreadSanitizer: the threaded tests, end to end and the GL side of the analyser.
+# --- ThreadSanitizer: the threaded tests, end to end and the GL side of the
+# analyser, with assertions on as in the AddressSanitizer build.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORBFX_BENCH=OFF \
+  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g" \
   -DCMAKE_CXX_FLAGS="-fsanitize=thread" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
   -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" -DCMAKE_MODULE_LINKER_FLAGS="-fsanitize=thread"
 cmake --build build-tsan -j"$(nproc)" --target threaded_tests test_analysis

@@ -8,7 +8,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -325,6 +327,42 @@ TEST_F(SubjectGl, WholeFrameGivesTheWhiteMaskAndStartsNoWorker) {
     EXPECT_EQ(readMask(s.refinedMask(), w, h), std::vector<uint8_t>{255});
     EXPECT_EQ(w, 1);
     s.deInitGL();
+}
+
+// Analysers on two threads, each thread with a context of its own, come and
+// go at once: the two of a context share its white mask, which is white there.
+TEST_F(SubjectGl, AnalysersOnTwoThreadsEachReadTheirContextsWhiteMask) {
+    auto run = [](std::string& problem) {
+        fx::GlContext context;
+        if (!context.create()) {
+            problem = context.error();
+            return;
+        }
+        FakeAnalysis fake;
+        for (int i = 0; i < 20 && problem.empty(); ++i) {
+            fx::Subject a(fake.factory()), b(fake.factory());
+            const Input in(8, 8);
+            if (a.initGL() && b.initGL()) {
+                frame(a, in, fx::PersonWholeFrame, 0.0);
+                frame(b, in, fx::PersonWholeFrame, 0.0);
+                int w, h;
+                if (a.refinedMask() != b.refinedMask())
+                    problem = "the analysers of one context have white masks of their own";
+                else if (readMask(a.refinedMask(), w, h) != std::vector<uint8_t>{255})
+                    problem = "the white mask is not a white 1x1 texture of this context";
+            } else {
+                problem = "initGL failed";
+            }
+            a.deInitGL();
+            b.deInitGL();
+        }
+    };
+    std::string problems[2];
+    std::thread one(run, std::ref(problems[0])), two(run, std::ref(problems[1]));
+    one.join();
+    two.join();
+    EXPECT_EQ(problems[0], "");
+    EXPECT_EQ(problems[1], "");
 }
 
 TEST_F(SubjectGl, InputAlphaFromTheFirstFrameWithoutCaptures) {

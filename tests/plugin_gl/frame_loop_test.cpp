@@ -380,12 +380,13 @@ TEST_F(FrameLoop, PersonStageFollowsTheLookAndThePersonMode) {
     EXPECT_EQ(look->frames.back().subject, &subject.info());
     EXPECT_FALSE(subject.workerRunning());
 
-    // "Whole Frame" runs the stage but starts no worker; the analyser's own white mask.
+    // "Whole Frame" runs the stage but starts no worker; the analyser's white
+    // mask, which is the context's one, as the instance's is.
     look->wantsPerson = true;
     plugin.SetFloatParameter(fx::test::HostPerson, 3.f);
     ASSERT_EQ(frameAt(0.1), FF_SUCCESS);
-    EXPECT_NE(look->frames.back().maskTexture, instanceWhite);
     EXPECT_EQ(look->frames.back().maskTexture, subject.refinedMask());
+    EXPECT_EQ(look->frames.back().maskTexture, instanceWhite);
     EXPECT_FALSE(look->frames.back().personActive);
     EXPECT_FALSE(subject.workerRunning());
 

@@ -333,4 +333,54 @@ TEST_F(TeletextModule, DeinstantiateReleasesEveryGlObject) {
     EXPECT_EQ(liveGlNames(), before);
 }
 
+// The instances in one context draw with one vertex array and read one white
+// mask, which go with the last of them; another context has its own.
+TEST_F(TeletextModule, OneTriangleAndOneWhiteMaskPerContext) {
+    const auto before = liveGlNames();
+    auto vertexArrays = [] { return liveGlNames()["vertex array"]; };
+    const size_t arraysBefore = vertexArrays().size();
+    const int w = 16, h = 16;
+    const std::vector<uint8_t> grey = solid(w, h, 128, 128, 128);
+    const fx::FfglModule& module = teletextModule();
+    std::string error;
+    fx::HostedInstance first(module), second(module);
+    ASSERT_TRUE(first.instantiate(w, h, error)) << error;
+    const uint32_t white = first.refinedMask();  // no mask drawn yet: the white one
+    const std::vector<GLuint> arrays = vertexArrays();
+    EXPECT_EQ(arrays.size(), arraysBefore + 1);
+    ASSERT_TRUE(second.instantiate(w, h, error)) << error;
+    EXPECT_EQ(second.refinedMask(), white);
+    EXPECT_EQ(vertexArrays(), arrays);
+
+    {
+        fx::GlContext other;
+        ASSERT_TRUE(other.create()) << other.error();
+        fx::HostedInstance third(module);
+        ASSERT_TRUE(third.instantiate(w, h, error)) << error;
+        lookOnly(third);
+        ASSERT_TRUE(third.setInput(w, h, grey.data()));
+        ASSERT_TRUE(third.processFrame());
+        EXPECT_TRUE(pixelIs(third.readOutput(), w, h, 4, 4, kYellow));
+        const uint32_t otherWhite = third.refinedMask();
+        EXPECT_TRUE(glIsTexture(otherWhite));
+        EXPECT_EQ(vertexArrays().size(), 1u);
+        third.deinstantiate();
+        EXPECT_FALSE(glIsTexture(otherWhite));
+        EXPECT_EQ(vertexArrays().size(), 0u);
+    }
+    ASSERT_GL_CONTEXT();
+    EXPECT_TRUE(glIsTexture(white));
+    EXPECT_EQ(vertexArrays(), arrays);
+
+    first.deinstantiate();
+    lookOnly(second);
+    ASSERT_TRUE(second.setInput(w, h, grey.data()));
+    ASSERT_TRUE(second.processFrame());
+    EXPECT_TRUE(pixelIs(second.readOutput(), w, h, 4, 4, kYellow));
+    EXPECT_EQ(vertexArrays(), arrays);
+    second.deinstantiate();
+    EXPECT_FALSE(glIsTexture(white));
+    EXPECT_EQ(liveGlNames(), before);
+}
+
 }  // namespace
