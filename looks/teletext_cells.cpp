@@ -86,7 +86,7 @@ bool TeletextCells::draw(const FrameInfo& f, int32_t paramCount, float steady, b
     setFrameUniforms(program, f, paramCount);
     program.set("uSixels", sextants ? 2.f : 1.f, sextants ? 3.f : 1.f);
     program.setTexture("uCells", 2, targets[previous].colour.id);
-    const float hold = std::clamp(steady, 0.f, 1.f) * kSteadyMaxHold;
+    const float hold = std::clamp(steady, 0.f, 1.f) * kSteadyMaxHold * (sextants ? kSteadySextantHold : 1.f);
     program.set("uSteady", hold);
     program.set("uSteadyMean", hold * kSteadyMeanShare);
     program.set("uSteadyDrift", hold * kSteadyDriftShare);

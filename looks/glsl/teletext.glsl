@@ -22,8 +22,7 @@ int ttSextantTone( vec2 cell, vec2 g, float m, vec2 cs, vec2 edge )
 		int tones[6];
 		for ( int k = 0; k < 6; ++k )
 		{
-			vec2 q = ( cell + ttSampleOffset( vec2( k % 2, k / 2 ) ) ) * cs;
-			tones[k] = ttTone( srcRGB( clamp( vec2( q.x / uRes.x, ( uRes.y - q.y ) / uRes.y ), edge, 1.0 - edge ) ), m );
+			tones[k] = ttTone( ttSixelColour( ( cell + ttSampleOffset( vec2( k % 2, k / 2 ) ) ) * cs, cs, edge ), m );
 		}
 		cellTones = ttSextant( tones );
 	}

@@ -4,8 +4,9 @@
 // held yet); and the sample's state: the luma at the centre as read this
 // frame, the tone the sample shows, the luma of the whole cell's mean when the
 // colour was taken, and the frames in a row it showed that colour against
-// another tone. A sample is held as a block cell is, by its cell's mean and
-// mask and the samples around it.
+// another tone. A sixel is held as a block cell is, by its cell's mean and
+// mask, and by the same sixel of the cells around (teletext_sextant.glsl
+// says how it is read).
 // Partial cells at the right edge centre outside the frame: their colour is
 // read half a texel inside, since the frame's edge is the seam to a padded
 // texture's spare texels. With
@@ -42,6 +43,7 @@ vec3 ttCentre( vec2 s, vec2 cs, vec2 edge )
 {
 	vec2 cell = floor( s / uSixels );
 	vec2 cc = ( cell + ttSampleOffset( s - cell * uSixels ) ) * cs;
+	if ( uSixels.y > 1.5 ) return ttSixelColour( cc, cs, edge );
 	return srcRGB( clamp( vec2( cc.x / uRes.x, ( uRes.y - cc.y ) / uRes.y ), edge, 1.0 - edge ) );
 }
 float ttMotion( ivec2 s, vec2 cs, vec2 edge )
@@ -51,7 +53,7 @@ float ttMotion( ivec2 s, vec2 cs, vec2 edge )
 	for ( int j = -2; j <= 2; ++j )
 		for ( int i = -2; i <= 2; ++i )
 		{
-			ivec2 n = clamp( s + 3 * ivec2( i, j ), ivec2( 0 ), last );
+			ivec2 n = clamp( s + 3 * ivec2( uSixels ) * ivec2( i, j ), ivec2( 0 ), last );
 			sum += abs( fxLuma( ttCentre( vec2( n ), cs, edge ) ) - texelFetch( uState, n, 0 ).r );
 		}
 	return sum / 25.0;

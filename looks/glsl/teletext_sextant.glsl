@@ -11,6 +11,21 @@ vec2 ttSampleOffset( vec2 k )
 	float bottom = k.y < 0.5 ? @TELETEXT_SIXEL_ROW_END_0@ : ( k.y < 1.5 ? @TELETEXT_SIXEL_ROW_END_1@ : 1.0 );
 	return vec2( 0.25 + 0.5 * k.x, 0.5 * ( top + bottom ) );
 }
+// The colour of the sixel centred at cc (pixels from the top-left): the mean
+// of four reads around its centre, a quarter of the sixel's width and of a
+// tenth of the cell's height either way, which halves the camera noise a
+// single pixel carries.
+vec3 ttSixelColour( vec2 cc, vec2 cs, vec2 edge )
+{
+	vec3 sum = vec3( 0.0 );
+	for ( int j = 0; j < 2; ++j )
+		for ( int i = 0; i < 2; ++i )
+		{
+			vec2 q = cc + ( vec2( i, j ) - 0.5 ) * vec2( 0.25, 0.2 ) * cs;
+			sum += srcRGB( clamp( vec2( q.x / uRes.x, ( uRes.y - q.y ) / uRes.y ), edge, 1.0 - edge ) );
+		}
+	return sum * 0.25;
+}
 // The sixel under g, a share of the cell from its top-left corner; and
 // whether g lies in that sixel's gap when the sixels are separated.
 int ttSixelAt( vec2 g, out bool gap )

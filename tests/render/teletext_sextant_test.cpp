@@ -163,24 +163,15 @@ TEST_F(TeletextSextants, EveryCellShowsAtMostTwoTones) {
     }
 }
 
-// Noise at one sixel's centre within the hold keeps its colour, as it keeps a
-// block cell's; without "Steady" it goes through.
-TEST_F(TeletextSextants, SteadyHoldsASixelAgainstNoiseAtItsCentre) {
+// Noise over one sixel within the hold keeps its colour, as it keeps a block
+// cell's; without "Steady" it goes through.
+TEST_F(TeletextSextants, SteadyHoldsASixelAgainstNoise) {
     // Grey 128 is yellow between the default cuts, 143 above the bright cut: cyan.
-    const auto sixel3Tone = [&](uint8_t centre) {
-        std::vector<uint8_t> px(size_t(kW) * kH * 4, 255);
-        for (size_t i = 0; i < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 128;
-        // The 2 x 2 pixels a linear read at sixel 3's centre takes.
-        const int x0 = int(std::floor(kCell * kCellW + kSixelX[1] - 0.5f));
-        const int row0 = int(std::floor(kCell * kCellH + kSixelY[1] - 0.5f));
-        for (int row = row0; row <= row0 + 1; ++row)
-            for (int x = x0; x <= x0 + 1; ++x) {
-                uint8_t* p = &px[(size_t(kH - 1 - row) * kW + x) * 4];
-                p[0] = p[1] = p[2] = centre;
-            }
-        input.release();
-        EXPECT_TRUE(input.allocate(kW, kH, GL_RGBA8, fx::Filter::Linear, fx::Wrap::Clamp, px.data()));
-        f.inputTexture = input.id;
+    const auto sixel3Tone = [&](uint8_t grey) {
+        std::array<std::array<uint8_t, 3>, 6> sixels;
+        for (auto& c : sixels) c = {128, 128, 128};
+        sixels[3] = {grey, grey, grey};
+        setPicture(sixels, {128, 128, 128});
         return toneAt(draw(), kSixelX[1], kSixelY[1]);
     };
     constexpr int kYellowTone = 3, kCyanTone = 6;
