@@ -1,5 +1,6 @@
-// Without the cell pass (targets the driver refused) each pixel reads its
-// cell's centre, or its six sixels' centres, itself.
+// Without the cell pass (targets the driver refused, or cells too small for
+// it) each pixel reads its cell's centre itself, and sextants draw as blocks:
+// their sixels would be smaller than a pixel.
 
 uniform sampler2D uCells;
 uniform sampler2D uSextants;
@@ -12,20 +13,9 @@ uniform float uFlashPhase;
 // The tone at g, a share of a sextant cell from its top-left corner: the
 // cell's foreground on its foreground sixels, else its background; black in
 // a sixel's gap when separated, as on a teletext page's black background.
-int ttSextantTone( vec2 cell, vec2 g, float m, vec2 cs, vec2 edge )
+int ttSextantTone( vec2 cell, vec2 g )
 {
-	ivec3 cellTones;
-	if ( uCellsReady > 0.5 )
-		cellTones = ivec3( texelFetch( uSextants, ivec2( cell ), 0 ).rgb + 0.5 );
-	else
-	{
-		int tones[6];
-		for ( int k = 0; k < 6; ++k )
-		{
-			tones[k] = ttTone( ttSixelColour( ( cell + ttSampleOffset( vec2( k % 2, k / 2 ) ) ) * cs, cs, edge ), m );
-		}
-		cellTones = ttSextant( tones );
-	}
+	ivec3 cellTones = ivec3( texelFetch( uSextants, ivec2( cell ), 0 ).rgb + 0.5 );
 	bool gap;
 	int k = ttSixelAt( g, gap );
 	if ( gap && pSeparated > 0.5 ) return 0;
@@ -42,8 +32,8 @@ vec4 effect( vec2 uv )
 	vec2 cuv = vec2( cc.x / uRes.x, ( uRes.y - cc.y ) / uRes.y );
 	vec2 edge = 0.5 / ( vec2( textureSize( uIn, 0 ) ) * uMax );
 	vec3 col;
-	if ( uSixels.y > 1.5 )
-		col = tt( ttSextantTone( cell, fract( tp / cs ), ttPerson( cell, cuv ), cs, edge ) );
+	if ( uSixels.y > 1.5 && uCellsReady > 0.5 )
+		col = tt( ttSextantTone( cell, fract( tp / cs ) ) );
 	else
 	{
 		vec3 c = uCellsReady > 0.5 ? texelFetch( uCells, ivec2( cell ), 0 ).rgb
@@ -52,7 +42,7 @@ vec4 effect( vec2 uv )
 	}
 	if ( pFlash > 0.0 && fxHash12( floor( cell / vec2( 4.0, 3.0 ) ) + 3.7 ) < pFlash * 0.25 && uFlashPhase > 0.5 )
 		col = tt( 0 );
-	if ( pSeparated > 0.5 && uSixels.y < 1.5 )
+	if ( pSeparated > 0.5 && !( uSixels.y > 1.5 && uCellsReady > 0.5 ) )
 	{
 		vec2 g = fract( tp / cs );
 		if ( g.x > 0.78 || g.y > 0.8 ) col = tt( 0 );

@@ -39,6 +39,21 @@ out vec4 state;
 #include "teletext_tone.glsl"
 #include "teletext_palette.glsl"
 #include "teletext_sextant.glsl"
+// The colour of the sixel centred at cc (pixels from the top-left): the mean
+// of four reads around its centre, a quarter of the sixel's width and of a
+// tenth of the cell's height either way, which halves the camera noise a
+// single pixel carries.
+vec3 ttSixelColour( vec2 cc, vec2 cs, vec2 edge )
+{
+	vec3 sum = vec3( 0.0 );
+	for ( int j = 0; j < 2; ++j )
+		for ( int i = 0; i < 2; ++i )
+		{
+			vec2 q = cc + ( vec2( i, j ) - 0.5 ) * vec2( 0.25, 0.2 ) * cs;
+			sum += srcRGB( clamp( vec2( q.x / uRes.x, ( uRes.y - q.y ) / uRes.y ), edge, 1.0 - edge ) );
+		}
+	return sum * 0.25;
+}
 vec3 ttCentre( vec2 s, vec2 cs, vec2 edge )
 {
 	vec2 cell = floor( s / uSixels );

@@ -123,7 +123,7 @@ TEST_F(TeletextSextants, SeparatedLeavesABlackGapInEverySixel) {
 }
 
 // Noise in every pixel: every cell still shows at most two tones, with the
-// cell pass and, with cells too small for it, without.
+// cell pass and, with cells too small for it, as blocks.
 TEST_F(TeletextSextants, EveryCellShowsAtMostTwoTones) {
     params[fx::TeletextColours] = 1.f;
     std::vector<uint8_t> noise(size_t(kW) * kH * 4, 255);
