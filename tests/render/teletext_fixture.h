@@ -41,6 +41,12 @@ struct TeletextFixture : ::testing::Test {
         input.release();
         mask.release();
     }
+    // No person mask: a 1x1 white one, the plugin's own when the analysis does not run.
+    void useWhiteMask() {
+        const uint8_t white = 255;
+        ASSERT_TRUE(mask.allocate(1, 1, GL_R8, fx::Filter::Linear, fx::Wrap::Clamp, &white));
+        f.maskTexture = mask.id;
+    }
     std::vector<uint8_t> draw() {
         look->render(f);
         target.bind(0);

@@ -32,11 +32,10 @@ struct TeletextLook : fx::test::TeletextFixture<kW, kH> {
     void SetUp() override {
         TeletextFixture::SetUp();
         if (HasFatalFailure()) return;
-        const uint8_t white = 255;
-        ASSERT_TRUE(mask.allocate(1, 1, GL_R8, fx::Filter::Linear, fx::Wrap::Clamp, &white));
+        useWhiteMask();
+        if (HasFatalFailure()) return;
         params[fx::TeletextColumns] = kColumns;
         params[fx::TeletextScanlines] = 0.f;  // no scan stripes: every pixel of a cell is one tone
-        f.maskTexture = mask.id;
     }
     // grey(tx, ty) gives the opaque input's grey at the texel centred on (tx, ty)
     // from the top-left; texels beyond the frame in a wider texture are magenta.

@@ -20,9 +20,8 @@ struct TeletextSteady : fx::test::TeletextFixture<kW, kH> {
     void SetUp() override {
         TeletextFixture::SetUp();
         if (HasFatalFailure()) return;
-        const uint8_t white = 255;
-        ASSERT_TRUE(mask.allocate(1, 1, GL_R8, fx::Filter::Linear, fx::Wrap::Clamp, &white));
-        f.maskTexture = mask.id;
+        useWhiteMask();
+        if (HasFatalFailure()) return;
         params[fx::TeletextColumns] = 0.f;
         params[fx::TeletextScanlines] = 0.f;
     }
