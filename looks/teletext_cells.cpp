@@ -86,10 +86,13 @@ bool TeletextCells::draw(const FrameInfo& f, int32_t paramCount, float steady, b
     setFrameUniforms(program, f, paramCount);
     program.set("uSixels", sextants ? 2.f : 1.f, sextants ? 3.f : 1.f);
     program.setTexture("uCells", 2, targets[previous].colour.id);
-    const float hold = std::clamp(steady, 0.f, 1.f) * kSteadyMaxHold * (sextants ? kSteadySextantHold : 1.f);
-    program.set("uSteady", hold);
-    program.set("uSteadyMean", hold * kSteadyMeanShare);
-    program.set("uSteadyDrift", hold * kSteadyDriftShare);
+    // A sixel's own colour is held by more than a block cell's; the picture
+    // around it counts as still by the same measure.
+    const float hold = std::clamp(steady, 0.f, 1.f) * kSteadyMaxHold;
+    const float sampleHold = hold * (sextants ? kSteadySextantHold : 1.f);
+    program.set("uSteady", sampleHold);
+    program.set("uSteadyMean", sampleHold * kSteadyMeanShare);
+    program.set("uSteadyDrift", sampleHold * kSteadyDriftShare);
     program.setTexture("uState", 3, states[previous].id);
     program.set("uSteadyMotion", hold * kSteadyMotionShare);
     program.set("uSteadyFrames", float(kSteadyFramesAgainst));

@@ -28,9 +28,10 @@ constexpr float kSteadyMeanShare = 0.15f;
 constexpr float kSteadyDriftShare = 0.7f * kSteadyMeanShare;
 constexpr float kSteadyMotionShare = 0.2f;
 constexpr int kSteadyFramesAgainst = 6;
-// With sextants a cell changes when any of its six sixels does, so each
-// sixel is held by this much more (docs/flicker.md: under 0.2 % of cells
-// changing on noisy stills).
+// With sextants a cell changes when any of its six sixels does, so a sixel's
+// colour and its cell's mean are held by this much more (docs/flicker.md:
+// under 0.2 % of cells changing on noisy stills); the cells around count as
+// still by the blocks' allowance.
 constexpr float kSteadySextantHold = 1.5f;
 
 class TeletextCells {
