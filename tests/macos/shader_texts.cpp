@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
         {"fullscreen.vert", fx::kFullscreenVertexShader},
         {"copy.frag", fx::stageFragmentSource(fx::kCopyBody)},
         {"teletext-cells.frag", fx::lookStageFragmentSource(fx::teletextParamDefines() + fx::kTeletextCellBody)},
+        {"teletext-sextants.frag", fx::lookStageFragmentSource(fx::teletextParamDefines() + fx::kTeletextSextantBody)},
         {"teletext.frag", fx::passFragmentSource(fx::teletextParamDefines() + fx::kTeletextBody)},
         {"subject-down.frag", fx::stageFragmentSource(fx::kSubjectDownBody)},
         {"subject-refine.frag", fx::stageFragmentSource(fx::kSubjectRefineBody)},
