@@ -1,6 +1,7 @@
 // "Sextants": a cell's six sixels show at most two tones, chosen from the
 // tones at the sixels' centres; "Separated" leaves gaps around the sixels;
 // "Steady" holds each sixel against noise as it holds a block cell.
+#include "looks/teletext_cells.h"
 #include "looks/teletext_grid.h"
 #include "tests/render/teletext_fixture.h"
 
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -179,6 +181,34 @@ TEST_F(TeletextSextants, SteadyHoldsASixelAgainstNoise) {
     params[fx::TeletextSteady] = 0.f;
     EXPECT_EQ(sixel3Tone(128), kYellowTone);
     EXPECT_EQ(sixel3Tone(143), kCyanTone) << "not held without \"Steady\"";
+}
+
+// The held samples follow the mode: one a sixel with sextants, with the
+// cells' tones beside them, one a cell with blocks; a switch makes new ones.
+TEST_F(TeletextSextants, CellTargetsFollowTheMosaic) {
+    setTones({3, 3, 3, 3, 3, 3});
+    fx::TeletextCells cells;
+    ASSERT_TRUE(cells.initGL());
+    const auto size = [](uint32_t texture) {
+        GLint w = 0, h = 0;
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return std::pair<int, int>(w, h);
+    };
+    const fx::TeletextGrid grid = fx::teletextGrid(kW, kH, 0.f);
+    const int across = grid.columns + 1, down = grid.rows + 1;
+    for (bool sextants : {false, true, false}) {
+        ASSERT_TRUE(cells.draw(f, fx::kTeletextFirstRowCount, 0.4f, sextants));
+        EXPECT_EQ(size(cells.texture()), std::make_pair(sextants ? 2 * across : across, sextants ? 3 * down : down));
+        if (sextants)
+            EXPECT_EQ(size(cells.sextantTexture()), std::make_pair(across, down));
+        else
+            EXPECT_EQ(cells.sextantTexture(), 0u);
+    }
+    cells.deInitGL();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 }  // namespace
