@@ -44,7 +44,7 @@ private:
     void setLookUniforms(const FrameInfo& f, Program& p) override {
         const float sync = f.lookValueCount > TeletextFlashSync ? f.lookValues[TeletextFlashSync] : float(FlashByClock);
         p.set("uFlashPhase", flashPhase(sync, f.time, f.barPhase));
-        p.set("uSixels", sextants ? 2.f : 1.f, sextants ? 3.f : 1.f);
+        setSixels(p, sextants);
         p.setTexture("uCells", 2, cellsReady ? cells.texture() : 0);
         p.setTexture("uSextants", 3, cellsReady && sextants ? cells.sextantTexture() : 0);
         p.set("uCellsReady", cellsReady ? 1.f : 0.f);

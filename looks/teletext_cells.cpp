@@ -38,8 +38,10 @@ void TeletextCells::releaseTargets() {
     sextantTarget.release();
 }
 
-bool TeletextCells::createTargets(int32_t across, int32_t down, bool sextants) {
-    const int32_t samplesAcross = sextants ? 2 * across : across, samplesDown = sextants ? 3 * down : down;
+void setSixels(Program& p, bool sextants) { p.set("uSixels", sextants ? 2.f : 1.f, sextants ? 3.f : 1.f); }
+
+bool TeletextCells::createTargets(int32_t across, int32_t down, int32_t samplesAcross, int32_t samplesDown,
+                                  bool sextants) {
     for (int i = 0; i < 2; ++i) {
         // New targets start transparent: no sample holds a colour.
         if (!targets[i].create(samplesAcross, samplesDown, GL_RGBA32F, Filter::Nearest, Wrap::Clamp) ||
@@ -74,7 +76,7 @@ bool TeletextCells::draw(const FrameInfo& f, int32_t paramCount, float steady, b
         gridWidth = f.width;
         gridHeight = f.height;
         gridSextants = sextants;
-        if (!createTargets(across, down, sextants)) {
+        if (!createTargets(across, down, samplesAcross, samplesDown, sextants)) {
             releaseTargets();
             gridColumns = -1.f;
             return false;
@@ -84,7 +86,7 @@ bool TeletextCells::draw(const FrameInfo& f, int32_t paramCount, float steady, b
     glViewport(0, 0, samplesAcross, samplesDown);
     glDisable(GL_BLEND);
     setFrameUniforms(program, f, paramCount);
-    program.set("uSixels", sextants ? 2.f : 1.f, sextants ? 3.f : 1.f);
+    setSixels(program, sextants);
     program.setTexture("uCells", 2, targets[previous].colour.id);
     // A sixel's own colour is held by more than a block cell's; the picture
     // around it counts as still by the same measure.

@@ -34,6 +34,9 @@ constexpr int kSteadyFramesAgainst = 6;
 // still by the blocks' allowance.
 constexpr float kSteadySextantHold = 1.5f;
 
+// Sets uSixels, the samples a cell has across and down in the look's shaders.
+void setSixels(Program& p, bool sextants);
+
 class TeletextCells {
 public:
     TeletextCells() = default;
@@ -56,7 +59,7 @@ public:
     uint32_t sextantTexture() const { return sextantTarget.colour.id; }
 
 private:
-    bool createTargets(int32_t across, int32_t down, bool sextants);
+    bool createTargets(int32_t across, int32_t down, int32_t samplesAcross, int32_t samplesDown, bool sextants);
     void releaseTargets();
     void drawSextants(uint32_t hostFbo, int32_t across, int32_t down);
 

@@ -63,25 +63,37 @@ bool lastReference(PerContext& objects, uint32_t name) {
     return true;
 }
 
+// The context's shared name of a kind, with one more reference to it; made
+// by `make` when the context has none or its object is gone. 0 when make fails.
+template <class IsAlive, class Make>
+uint32_t acquireShared(PerContext& objects, const void* context, IsAlive isAlive, Make make) {
+    std::lock_guard<std::mutex> lock(gMutex);
+    // The entry first: when it cannot be had, nothing is made.
+    Shared& shared = objects[context];
+    if (!shared.users || !isAlive(shared.name)) {
+        shared = {make(), 0};
+        if (!shared.name) {
+            objects.erase(context);
+            return 0;
+        }
+    }
+    ++shared.users;
+    return shared.name;
+}
+
 }  // namespace
 
 bool acquireTriangle(uint32_t& vao) {
     if (vao) return true;
     const void* context = currentGlContext();
     if (!context) return ensureTriangle(vao);
-    std::lock_guard<std::mutex> lock(gMutex);
-    // The entry first: when it cannot be had, nothing is made.
-    Shared& shared = gTriangles[context];
-    if (!shared.users || !glIsVertexArray(shared.name)) {
-        shared = Shared();
-        if (!makeTriangle(shared.name)) {
-            gTriangles.erase(context);
-            return false;
-        }
-    }
-    ++shared.users;
-    vao = shared.name;
-    return true;
+    vao = acquireShared(
+        gTriangles, context, [](uint32_t name) { return glIsVertexArray(name) == GL_TRUE; },
+        [] {
+            uint32_t made = 0;
+            return makeTriangle(made) ? made : 0u;
+        });
+    return vao != 0;
 }
 
 void releaseTriangle(uint32_t& vao) {
@@ -93,19 +105,11 @@ bool acquireWhiteMask(Texture& mask) {
     if (mask.id) return true;
     const void* context = currentGlContext();
     if (!context) return makeWhiteMask(mask);
-    std::lock_guard<std::mutex> lock(gMutex);
-    Shared& shared = gWhiteMasks[context];
-    if (shared.users && glIsTexture(shared.name)) {
-        ++shared.users;
-        describeWhiteMask(mask, shared.name);
-        return true;
-    }
-    if (!makeWhiteMask(mask)) {
-        gWhiteMasks.erase(context);
-        return false;
-    }
-    shared = {mask.id, 1};
-    return true;
+    const uint32_t id = acquireShared(
+        gWhiteMasks, context, [](uint32_t name) { return glIsTexture(name) == GL_TRUE; },
+        [&] { return makeWhiteMask(mask) ? mask.id : 0u; });
+    if (id) describeWhiteMask(mask, id);
+    return id != 0;
 }
 
 void releaseWhiteMask(Texture& mask) {

@@ -31,9 +31,11 @@ vec4 effect( vec2 uv )
 	vec2 cc = ( cell + 0.5 ) * cs;
 	vec2 cuv = vec2( cc.x / uRes.x, ( uRes.y - cc.y ) / uRes.y );
 	vec2 edge = 0.5 / ( vec2( textureSize( uIn, 0 ) ) * uMax );
+	vec2 g = fract( tp / cs );
+	bool sixels = uSixels.y > 1.5 && uCellsReady > 0.5;
 	vec3 col;
-	if ( uSixels.y > 1.5 && uCellsReady > 0.5 )
-		col = tt( ttSextantTone( cell, fract( tp / cs ) ) );
+	if ( sixels )
+		col = tt( ttSextantTone( cell, g ) );
 	else
 	{
 		vec3 c = uCellsReady > 0.5 ? texelFetch( uCells, ivec2( cell ), 0 ).rgb
@@ -42,11 +44,7 @@ vec4 effect( vec2 uv )
 	}
 	if ( pFlash > 0.0 && fxHash12( floor( cell / vec2( 4.0, 3.0 ) ) + 3.7 ) < pFlash * 0.25 && uFlashPhase > 0.5 )
 		col = tt( 0 );
-	if ( pSeparated > 0.5 && !( uSixels.y > 1.5 && uCellsReady > 0.5 ) )
-	{
-		vec2 g = fract( tp / cs );
-		if ( g.x > 0.78 || g.y > 0.8 ) col = tt( 0 );
-	}
+	if ( pSeparated > 0.5 && !sixels && ( g.x > 0.78 || g.y > 0.8 ) ) col = tt( 0 );
 	col *= scanV( px, pScanlines );
 	return vec4( col * a, a );
 }

@@ -16,6 +16,7 @@
 
 #include "analysis/picture_squeeze.h"
 #include "analysis/subject.h"
+#include "analysis/subject_frame.h"
 #include "analysis/subject_smoothing.h"
 #include "render/pixel_alignment.h"
 #include "render/texture.h"
@@ -114,16 +115,11 @@ struct Astronaut {
 };
 
 void frame(fx::Subject& s, const Input& in, int mode, double time, bool wantFace = false, float edgeSoft = 0.3f) {
-    fx::SubjectFrame f;
+    fx::FrameInfo f;
     f.inputTexture = in.texture.id;
     f.width = in.w;
     f.height = in.h;
-    f.personMode = mode;
-    f.edgeSoft = edgeSoft;
-    f.wantFace = wantFace;
-    f.time = time;
-    f.deltaTime = 1.0 / 60;
-    s.process(f);
+    s.process(fx::subjectFrameOf(f, mode, edgeSoft, wantFace, time, 1.0 / 60));
 }
 
 // The texture's red channel, bottom row first, and its size.
