@@ -89,7 +89,7 @@ bool TeletextCells::draw(const FrameInfo& f, int32_t paramCount, float steady, b
     setSixels(program, sextants);
     program.setTexture("uCells", 2, targets[previous].colour.id);
     // A sixel's own colour is held by more than a block cell's; the picture
-    // around it counts as still by the same measure.
+    // around it counts as still by the same measure, and must show noise.
     const float hold = std::clamp(steady, 0.f, 1.f) * kSteadyMaxHold;
     const float sampleHold = hold * (sextants ? kSteadySextantHold : 1.f);
     program.set("uSteady", sampleHold);
@@ -97,6 +97,7 @@ bool TeletextCells::draw(const FrameInfo& f, int32_t paramCount, float steady, b
     program.set("uSteadyDrift", sampleHold * kSteadyDriftShare);
     program.setTexture("uState", 3, states[previous].id);
     program.set("uSteadyMotion", hold * kSteadyMotionShare);
+    program.set("uSteadyNoise", sextants ? kSteadySextantNoise : 0.f);
     program.set("uSteadyFrames", float(kSteadyFramesAgainst));
     drawTriangle(triangle);
     if (sextants) drawSextants(f.hostFbo, across, down);

@@ -33,6 +33,13 @@ constexpr int kSteadyFramesAgainst = 6;
 // under 0.2 % of cells changing on noisy stills); the cells around count as
 // still by the blocks' allowance.
 constexpr float kSteadySextantHold = 1.5f;
+// With sextants a colour is held against another tone beyond one frame only
+// where the picture around shows noise to hold it against: the luma of the
+// sixels' four reads spreads by at least this much on average over the
+// sixels around. Camera noise spreads them by more; a clean picture moving
+// slowly over a smooth area, whose sixels cross a cut by less than noise
+// would, by far less (docs/flicker.md). A block cell reads one pixel.
+constexpr float kSteadySextantNoise = 0.0125f;
 
 // Sets uSixels, the samples a cell has across and down in the look's shaders.
 void setSixels(Program& p, bool sextants);

@@ -23,7 +23,9 @@
 // gradient moves both alike), and the centres of 25 cells around have
 // changed since last frame by less than uSteadyMotion on average (camera
 // noise averages out over them, while a pan over fine texture near a cut,
-// which barely moves this cell's mean, moves its neighbours').
+// which barely moves this cell's mean, moves its neighbours'), and their
+// reads spread by uSteadyNoise at least on average (only noise is held
+// against: a clean picture moving slowly over a smooth area is let through).
 // A still input reads the same colour every frame and so looks exactly as
 // without it.
 
@@ -33,6 +35,7 @@ uniform float uSteady;
 uniform float uSteadyMean;
 uniform float uSteadyDrift;
 uniform float uSteadyMotion;
+uniform float uSteadyNoise;
 uniform float uSteadyFrames;
 out vec4 state;
 #include "teletext_cell_size.glsl"
@@ -42,36 +45,48 @@ out vec4 state;
 // The colour of the sixel centred at cc (pixels from the top-left): the mean
 // of four reads around its centre, a quarter of the sixel's width and of a
 // tenth of the cell's height either way, which halves the camera noise a
-// single pixel carries.
-vec3 ttSixelColour( vec2 cc, vec2 cs, vec2 edge )
+// single pixel carries; and how far their lumas spread.
+vec3 ttSixelColour( vec2 cc, vec2 cs, vec2 edge, out float spread )
 {
 	vec3 sum = vec3( 0.0 );
+	float lo = 1e9, hi = -1e9;
 	for ( int j = 0; j < 2; ++j )
 		for ( int i = 0; i < 2; ++i )
 		{
 			vec2 q = cc + ( vec2( i, j ) - 0.5 ) * vec2( 0.25, 0.2 ) * cs;
-			sum += srcRGB( clamp( vec2( q.x / uRes.x, ( uRes.y - q.y ) / uRes.y ), edge, 1.0 - edge ) );
+			vec3 p = srcRGB( clamp( vec2( q.x / uRes.x, ( uRes.y - q.y ) / uRes.y ), edge, 1.0 - edge ) );
+			float l = fxLuma( p );
+			lo = min( lo, l );
+			hi = max( hi, l );
+			sum += p;
 		}
+	spread = hi - lo;
 	return sum * 0.25;
 }
-vec3 ttCentre( vec2 s, vec2 cs, vec2 edge )
+vec3 ttCentre( vec2 s, vec2 cs, vec2 edge, out float spread )
 {
 	vec2 cell = floor( s / uSixels );
 	vec2 cc = ( cell + ttSampleOffset( s - cell * uSixels ) ) * cs;
-	if ( uSixels.y > 1.5 ) return ttSixelColour( cc, cs, edge );
+	spread = 0.0;
+	if ( uSixels.y > 1.5 ) return ttSixelColour( cc, cs, edge, spread );
 	return srcRGB( clamp( vec2( cc.x / uRes.x, ( uRes.y - cc.y ) / uRes.y ), edge, 1.0 - edge ) );
 }
-float ttMotion( ivec2 s, vec2 cs, vec2 edge )
+// The samples around s, 25 of every third cell: whether they are still
+// (changed since last frame by at most uSteadyMotion on average) and noisy
+// (their reads spread by uSteadyNoise at least on average).
+bool ttStillAndNoisy( ivec2 s, vec2 cs, vec2 edge )
 {
 	ivec2 last = textureSize( uState, 0 ) - 1;
-	float sum = 0.0;
+	vec2 sum = vec2( 0.0 );
 	for ( int j = -2; j <= 2; ++j )
 		for ( int i = -2; i <= 2; ++i )
 		{
 			ivec2 n = clamp( s + 3 * ivec2( uSixels ) * ivec2( i, j ), ivec2( 0 ), last );
-			sum += abs( fxLuma( ttCentre( vec2( n ), cs, edge ) ) - texelFetch( uState, n, 0 ).r );
+			float spread;
+			sum += vec2( abs( fxLuma( ttCentre( vec2( n ), cs, edge, spread ) ) - texelFetch( uState, n, 0 ).r ), spread );
 		}
-	return sum / 25.0;
+	sum /= 25.0;
+	return sum.x <= uSteadyMotion && sum.y >= uSteadyNoise;
 }
 void main()
 {
@@ -81,7 +96,8 @@ void main()
 	vec2 cc = ( cell + 0.5 ) * cs;
 	vec2 cuv = vec2( cc.x / uRes.x, ( uRes.y - cc.y ) / uRes.y );
 	vec2 edge = 0.5 / ( vec2( textureSize( uIn, 0 ) ) * uMax );
-	vec3 c = ttCentre( s, cs, edge );
+	float spread;
+	vec3 c = ttCentre( s, cs, edge, spread );
 	vec3 sum = vec3( 0.0 );
 	for ( int j = 0; j < 4; ++j )
 		for ( int i = 0; i < 4; ++i )
@@ -100,7 +116,7 @@ void main()
 	int heldTone = ttTone( held.rgb, m ), tone = ttTone( c, m );
 	int shown = int( last.g + 0.5 );
 	bool keep = quiet && heldTone == tone;
-	bool keepAgainst = !keep && quiet && heldTone == shown && ( against < 0.5 || ( against < uSteadyFrames - 0.5 && !drifting && ttMotion( ivec2( s ), cs, edge ) <= uSteadyMotion ) );
+	bool keepAgainst = !keep && quiet && heldTone == shown && ( against < 0.5 || ( against < uSteadyFrames - 0.5 && !drifting && ttStillAndNoisy( ivec2( s ), cs, edge ) ) );
 	bool take = !keep && !keepAgainst;
 	if ( keepAgainst ) tone = heldTone;
 	fragColor = vec4( take ? c : held.rgb, @TELETEXT_CELL_HELD@ );

@@ -183,6 +183,42 @@ TEST_F(TeletextSextants, SteadyHoldsASixelAgainstNoise) {
     EXPECT_EQ(sixel3Tone(143), kCyanTone) << "not held without \"Steady\"";
 }
 
+// A second frame across the cut, the picture around still: held where it
+// shows noise to hold against (grain in every pixel around the cell), let
+// through where it is clean.
+TEST_F(TeletextSextants, ASecondFrameAcrossTheCutIsHeldOnlyWhereThePictureAroundIsNoisy) {
+    constexpr int kYellowTone = 3, kCyanTone = 6;
+    for (bool grain : {false, true}) {
+        look->deInitGL();
+        ASSERT_TRUE(look->initGL());
+        int tone = -1;
+        for (uint8_t grey : {128, 143, 143}) {  // yellow, then above the bright cut: cyan
+            std::array<std::array<uint8_t, 3>, 6> sixels;
+            for (auto& c : sixels) c = {128, 128, 128};
+            sixels[3] = {grey, grey, grey};
+            setPicture(sixels, {128, 128, 128});
+            if (grain) {
+                // The same grain every frame, so the picture around stays still.
+                std::vector<uint8_t> px(size_t(kW) * kH * 4);
+                glBindTexture(GL_TEXTURE_2D, input.id);
+                glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+                uint32_t seed = 7;
+                for (int y = 0; y < kH; ++y)
+                    for (int x = 0; x < kW; ++x) {
+                        const int shift = int((seed = seed * 1664525u + 1013904223u) >> 27) - 16;
+                        const bool inCell = int(x / kCellW) == kCell && int((kH - 1 - y) / kCellH) == kCell;
+                        uint8_t* p = &px[(size_t(y) * kW + x) * 4];
+                        if (!inCell) p[0] = p[1] = p[2] = uint8_t(128 + shift);
+                    }
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+                glBindTexture(GL_TEXTURE_2D, 0);
+            }
+            tone = toneAt(draw(), kSixelX[1], kSixelY[1]);
+        }
+        EXPECT_EQ(tone, grain ? kYellowTone : kCyanTone) << (grain ? "grain around" : "clean around");
+    }
+}
+
 // The held samples follow the mode: one a sixel with sextants, with the
 // cells' tones beside them, one a cell with blocks; a switch makes new ones.
 TEST_F(TeletextSextants, CellTargetsFollowTheMosaic) {

@@ -133,57 +133,69 @@ TEST_F(TeletextSteady, AHeldColourTheTonesMoveAwayFromIsDropped) {
     EXPECT_TRUE(isYellow(centreRed(draw())));
 }
 
-// The tone of every cell as drawn (readRgba8's rows run bottom up).
-std::vector<int> cellTones(const std::vector<uint8_t>& px) {
+// The tone of every sample as drawn: a cell's centre, or with sextants its
+// six sixels' (readRgba8's rows run bottom up).
+std::vector<int> sampleTones(const std::vector<uint8_t>& px, bool sextants) {
     const fx::TeletextGrid grid = fx::teletextGrid(kW, kH, 0.f);
     std::vector<int> tones;
     for (int r = 0; r < grid.rows; ++r)
-        for (int c = 0; c < grid.columns; ++c) {
-            int x = 0, row = 0;
-            grid.samplePixel(c, r, kW, kH, x, row);
-            const uint8_t* p = &px[(size_t(kH - 1 - row) * kW + x) * 4];
-            tones.push_back(fx::nearestTeletextTone(p[0], p[1], p[2]));
-        }
+        for (int c = 0; c < grid.columns; ++c)
+            for (int k = 0; k < (sextants ? 6 : 1); ++k) {
+                int x = 0, row = 0;
+                if (sextants)
+                    grid.sixelPixel(c, r, k, kW, kH, x, row);
+                else
+                    grid.samplePixel(c, r, kW, kH, x, row);
+                const uint8_t* p = &px[(size_t(kH - 1 - row) * kW + x) * 4];
+                tones.push_back(fx::nearestTeletextTone(p[0], p[1], p[2]));
+            }
     return tones;
 }
 
 // A pan over a gradient moves each cell's centre and mean by less than the
-// hold per frame (0.006 of luma, under half the mean's allowance); cells still
-// show what the look without "Steady" shows in that frame or the one before,
-// never an older colour. (A pan moving the mean by less than half of
-// kSteadyDriftShare's allowance a frame may keep a colour a frame longer.)
+// hold per frame (0.006 of luma, under half the mean's allowance); cells, or
+// with sextants sixels, still show what the look without "Steady" shows in
+// that frame or the one before, never an older colour. (A pan moving the
+// mean by less than half of kSteadyDriftShare's allowance a frame may keep a
+// block cell's colour a frame longer.)
 TEST_F(TeletextSteady, PanOverAGradientTrailsByAtMostOneFrame) {
     std::unique_ptr<fx::Effect> plain(fx::createTeletext());
     ASSERT_TRUE(plain->initGL());
-    float plainParams[fx::kTeletextRowCount];
-    std::copy(std::begin(params), std::end(params), plainParams);
-    plainParams[fx::TeletextSteady] = 0.f;
-    std::vector<int> before;
-    for (int frame = 0; frame < 24; ++frame) {
-        // Luma 0.2 to 0.6 across the width, crossing both cuts; 5 pixels a frame.
-        std::vector<uint8_t> ramp(size_t(kW) * kH * 4, 255);
-        for (size_t i = 0; i < ramp.size(); i += 4)
-            ramp[i] = ramp[i + 1] = ramp[i + 2] = uint8_t(51 + (int(i / 4 % kW) + 5 * frame) % kW * 102 / kW);
-        input.release();
-        ASSERT_TRUE(input.allocate(kW, kH, GL_RGBA8, fx::Filter::Linear, fx::Wrap::Clamp, ramp.data()));
-        f.inputTexture = input.id;
-        const std::vector<int> steady = cellTones(draw());
-        std::swap(look, plain);
-        f.params = f.lookValues = plainParams;
-        const std::vector<int> now = cellTones(draw());
-        std::swap(look, plain);
-        f.params = f.lookValues = params;
-        if (before.empty()) before = now;
-        int trailing = 0, first = -1;
-        for (size_t i = 0; i < now.size(); ++i)
-            if (steady[i] != now[i] && steady[i] != before[i]) {
-                if (first < 0) first = int(i);
-                ++trailing;
-            }
-        EXPECT_EQ(trailing, 0) << "frame " << frame << ": first at cell " << first << ", tone "
-                               << (first < 0 ? 0 : steady[size_t(first)]) << " where the look without it shows "
-                               << (first < 0 ? 0 : now[size_t(first)]);
-        before = now;
+    for (fx::TeletextMosaicOption mosaic : {fx::MosaicBlocks, fx::MosaicSextants}) {
+        const bool sextants = mosaic == fx::MosaicSextants;
+        params[fx::TeletextMosaic] = float(mosaic);
+        look->deInitGL();
+        ASSERT_TRUE(look->initGL());
+        float plainParams[fx::kTeletextRowCount];
+        std::copy(std::begin(params), std::end(params), plainParams);
+        plainParams[fx::TeletextSteady] = 0.f;
+        std::vector<int> before;
+        for (int frame = 0; frame < 24; ++frame) {
+            // Luma 0.2 to 0.6 across the width, crossing both cuts; 5 pixels a frame.
+            std::vector<uint8_t> ramp(size_t(kW) * kH * 4, 255);
+            for (size_t i = 0; i < ramp.size(); i += 4)
+                ramp[i] = ramp[i + 1] = ramp[i + 2] = uint8_t(51 + (int(i / 4 % kW) + 5 * frame) % kW * 102 / kW);
+            input.release();
+            ASSERT_TRUE(input.allocate(kW, kH, GL_RGBA8, fx::Filter::Linear, fx::Wrap::Clamp, ramp.data()));
+            f.inputTexture = input.id;
+            const std::vector<int> steady = sampleTones(draw(), sextants);
+            std::swap(look, plain);
+            f.params = f.lookValues = plainParams;
+            const std::vector<int> now = sampleTones(draw(), sextants);
+            std::swap(look, plain);
+            f.params = f.lookValues = params;
+            if (before.empty()) before = now;
+            int trailing = 0, first = -1;
+            for (size_t i = 0; i < now.size(); ++i)
+                if (steady[i] != now[i] && steady[i] != before[i]) {
+                    if (first < 0) first = int(i);
+                    ++trailing;
+                }
+            EXPECT_EQ(trailing, 0) << (sextants ? "sextants" : "blocks") << ", frame " << frame << ": first at sample "
+                                   << first << ", tone " << (first < 0 ? 0 : steady[size_t(first)])
+                                   << " where the look without it shows " << (first < 0 ? 0 : now[size_t(first)]);
+            before = now;
+        }
     }
     plain->deInitGL();
 }
