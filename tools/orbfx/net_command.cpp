@@ -1,5 +1,5 @@
-// orbfx net run / bench / tiles: one network of the plugin on a file, in a
-// timing loop, or the convolution tile bodies it runs.
+// orbfx net run / bench / tiles / onnx: one network of the plugin on a file, in a
+// timing loop, the convolution tile bodies it runs, or as an ONNX model.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +19,7 @@
 #include "nn/net_stats.h"
 #include "nn/net_tiles.h"
 #include "tools/orbfx/commands.h"
+#include "tools/orbfx/onnx_export.h"
 
 namespace {
 
@@ -43,6 +44,9 @@ const char kRunUsage[] =
 const char kBenchUsage[] =
     "bench --model seg|seg-landscape|face [--runs N] [--path generic|avx2|avx512|neon] [--input PICTURE|IN.f32] "
     "[--profile]";
+const char kOnnxUsage[] =
+    "onnx --model seg|seg-landscape|face --out MODEL.onnx\n"
+    "  The network as an ONNX model for other runtimes: input NCHW, outputs in the order net run writes.";
 const char kTilesUsage[] =
     "tiles --model seg|seg-landscape|face [--path generic|avx2|avx512|neon]\n"
     "  The convolution tile bodies one run calls on the path, and how often.";
@@ -238,13 +242,34 @@ int listTiles(int argc, char** argv) {
     return fx::kSuccess;
 }
 
+int exportOnnx(int argc, char** argv) {
+    std::string model, out;
+    fx::ArgParser args("orbfx net", kOnnxUsage);
+    args.option("--model", model, fx::ArgParser::kRequired);
+    args.option("--out", out, fx::ArgParser::kRequired);
+    if (!args.parse(argc, argv)) return args.exitCode();
+    const NetChoice* choice = findNet(model);
+    if (!choice) return args.badArguments("unknown model '" + model + "'");
+    std::string error;
+    const std::string bytes = fx::onnxModel(*choice->model, error);
+    if (bytes.empty()) return fail("model '" + model + "': " + error);
+    std::ofstream f(out, std::ios::binary);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!f) return fail("cannot write '" + out + "'");
+    return fx::kSuccess;
+}
+
 }  // namespace
 
 const char kNetUsage[] =
-    "net run|bench|tiles ...        one network on a file, in a timing loop, or its tile bodies ('orbfx net --help')";
+    "net run|bench|tiles|onnx ...   one network on a file, in a timing loop, its tile bodies or as ONNX ('orbfx net "
+    "--help')";
 
 int runNetCommand(int argc, char** argv) {
-    return fx::dispatch(
-        "orbfx net", ORBFX_VERSION,
-        {{"run", runNet, kRunUsage}, {"bench", benchNet, kBenchUsage}, {"tiles", listTiles, kTilesUsage}}, argc, argv);
+    return fx::dispatch("orbfx net", ORBFX_VERSION,
+                        {{"run", runNet, kRunUsage},
+                         {"bench", benchNet, kBenchUsage},
+                         {"tiles", listTiles, kTilesUsage},
+                         {"onnx", exportOnnx, kOnnxUsage}},
+                        argc, argv);
 }

@@ -1,0 +1,371 @@
+#include "tools/orbfx/onnx_export.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "nn/half.h"
+#include "nn/op_desc.h"
+#include "nn/tensor.h"
+#include "tools/orbfx/protobuf_writer.h"
+
+namespace fx {
+namespace {
+
+// Field numbers and codes of onnx.proto.
+enum : int {
+    kModelIrVersion = 1,
+    kModelProducer = 2,
+    kModelGraph = 7,
+    kModelOpset = 8,
+    kOpsetVersion = 2,
+    kGraphNode = 1,
+    kGraphName = 2,
+    kGraphInitializer = 5,
+    kGraphInput = 11,
+    kGraphOutput = 12,
+    kNodeInput = 1,
+    kNodeOutput = 2,
+    kNodeOpType = 4,
+    kNodeAttribute = 5,
+    kAttrName = 1,
+    kAttrFloat = 2,
+    kAttrInt = 3,
+    kAttrString = 4,
+    kAttrInts = 8,
+    kAttrType = 20,
+    kAttrTypeFloat = 1,
+    kAttrTypeInt = 2,
+    kAttrTypeString = 3,
+    kAttrTypeInts = 7,
+    kTensorDims = 1,
+    kTensorDataType = 2,
+    kTensorName = 8,
+    kTensorRawData = 9,
+    kFloat = 1,
+    kInt64 = 7,
+    kValueName = 1,
+    kValueType = 2,
+    kTypeTensor = 1,
+    kTensorTypeElem = 1,
+    kTensorTypeShape = 2,
+    kShapeDim = 1,
+    kDimValue = 1,
+};
+
+struct Attr {
+    ProtoMessage m;
+    Attr(const char* name, int64_t i) {
+        m.bytes(kAttrName, name);
+        m.varint(kAttrInt, uint64_t(i));
+        m.varint(kAttrType, kAttrTypeInt);
+    }
+    Attr(const char* name, float f) {
+        m.bytes(kAttrName, name);
+        m.fixed32(kAttrFloat, f);
+        m.varint(kAttrType, kAttrTypeFloat);
+    }
+    Attr(const char* name, const char* s) {
+        m.bytes(kAttrName, name);
+        m.bytes(kAttrString, s);
+        m.varint(kAttrType, kAttrTypeString);
+    }
+    Attr(const char* name, std::initializer_list<int64_t> ints) {
+        m.bytes(kAttrName, name);
+        for (int64_t v : ints) m.varint(kAttrInts, uint64_t(v));
+        m.varint(kAttrType, kAttrTypeInts);
+    }
+};
+
+// SAME or VALID padding before and after along one axis.
+struct AxisPad {
+    int before, after;
+};
+AxisPad windowPad(int32_t padding, int kernel, int stride, int in, int out) {
+    const int before = padBefore(padding, kernel, stride, in, out);
+    const int total = padding == 0 ? (out - 1) * stride + kernel - in : 0;
+    return {before, total > before ? total - before : 0};
+}
+
+class GraphBuilder {
+public:
+    GraphBuilder(const Model& model) : model_(model), nchw_(size_t(model.shapeCount), true) {}
+
+    bool build(std::string& error) {
+        const std::vector<OpDesc> ops = decodeOps(model_);
+        if (ops.empty()) return fail("the model has no ops", error);
+        for (const OpDesc& op : ops)
+            if (!addOp(op, error)) return false;
+        graph_.bytes(kGraphName, "orbfx");
+        const TensorShape& in = model_.shapes[model_.inputIndex];
+        graph_.message(kGraphInput, valueInfo(tensorName(model_.inputIndex), {in.n, in.c, in.h, in.w}));
+        addOutput(model_.outputIndex);
+        if (model_.outputCount > 1 && model_.output2Index != model_.outputIndex) addOutput(model_.output2Index);
+        return true;
+    }
+    std::string modelBytes() const {
+        ProtoMessage opset;
+        opset.varint(kOpsetVersion, 14);
+        ProtoMessage m;
+        m.varint(kModelIrVersion, 7);
+        m.bytes(kModelProducer, "orbfx");
+        m.message(kModelGraph, graph_);
+        m.message(kModelOpset, opset);
+        return m.str();
+    }
+
+private:
+    static bool fail(const std::string& message, std::string& error) {
+        error = message;
+        return false;
+    }
+    static std::string tensorName(int32_t index) { return "t" + std::to_string(index); }
+    std::string fresh() { return "x" + std::to_string(next_++); }
+    const TensorShape& shape(int32_t t) const { return model_.shapes[t]; }
+
+    void node(const char* type, std::initializer_list<std::string> in, const std::string& out,
+              std::initializer_list<const Attr*> attrs = {}) {
+        ProtoMessage n;
+        for (const std::string& i : in) n.bytes(kNodeInput, i);
+        n.bytes(kNodeOutput, out);
+        n.bytes(kNodeOpType, type);
+        for (const Attr* a : attrs) n.message(kNodeAttribute, a->m);
+        graph_.message(kGraphNode, n);
+    }
+    std::string floats(const std::vector<float>& v, std::initializer_list<int64_t> dims) {
+        const std::string name = fresh();
+        ProtoMessage t;
+        for (int64_t d : dims) t.varint(kTensorDims, uint64_t(d));
+        t.varint(kTensorDataType, kFloat);
+        t.bytes(kTensorName, name);
+        t.bytes(kTensorRawData, std::string(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(float)));
+        graph_.message(kGraphInitializer, t);
+        return name;
+    }
+    std::string int64s(std::initializer_list<int64_t> values) {
+        const std::string name = fresh();
+        ProtoMessage t;
+        t.varint(kTensorDims, values.size());
+        t.varint(kTensorDataType, kInt64);
+        t.bytes(kTensorName, name);
+        std::string raw;
+        for (int64_t v : values)
+            for (int i = 0; i < 8; ++i) raw += char((uint64_t(v) >> (8 * i)) & 0xFF);
+        t.bytes(kTensorRawData, raw);
+        graph_.message(kGraphInitializer, t);
+        return name;
+    }
+    static ProtoMessage valueInfo(const std::string& name, std::initializer_list<int64_t> dims) {
+        ProtoMessage shape;
+        for (int64_t d : dims) {
+            ProtoMessage dim;
+            dim.varint(kDimValue, uint64_t(d));
+            shape.message(kShapeDim, dim);
+        }
+        ProtoMessage tensor;
+        tensor.varint(kTensorTypeElem, kFloat);
+        tensor.message(kTensorTypeShape, shape);
+        ProtoMessage type;
+        type.message(kTypeTensor, tensor);
+        ProtoMessage v;
+        v.bytes(kValueName, name);
+        v.message(kValueType, type);
+        return v;
+    }
+    std::vector<float> blob(int32_t offset, size_t count) const {
+        std::vector<float> v(count);
+        for (size_t i = 0; i < count; ++i) v[i] = halfToFloat(model_.weights[size_t(offset) + i]);
+        return v;
+    }
+    std::string bias(const OpDesc& op) {
+        const int c = shape(op.out).c;
+        return floats(op.biasOffset >= 0 ? blob(op.biasOffset, size_t(c)) : std::vector<float>(size_t(c), 0.f), {c});
+    }
+    // `produced` with the op's activation after it, into the op's output.
+    void activate(int32_t activation, const std::string& produced, int32_t out) {
+        if (activation == ActRelu) {
+            node("Relu", {produced}, tensorName(out));
+        } else if (activation == ActRelu6) {
+            node("Clip", {produced, floats({0.f}, {}), floats({6.f}, {})}, tensorName(out));
+        } else {
+            node("Identity", {produced}, tensorName(out));
+        }
+    }
+    // The engine's order of t, as a tensor of its NHWC shape.
+    std::string engineOrder(int32_t t) {
+        if (!nchw_[size_t(t)]) return tensorName(t);
+        const Attr perm("perm", {0, 2, 3, 1});
+        const std::string out = fresh();
+        node("Transpose", {tensorName(t)}, out, {&perm});
+        return out;
+    }
+    bool imageInputs(const OpDesc& op, std::string& error) {
+        const bool two = inputCount(op.kind) == 2;
+        if (nchw_[size_t(op.in0)] && (!two || nchw_[size_t(op.in1)])) return true;
+        return fail(std::string(kindName(op.kind)) + " reads a reshaped tensor", error);
+    }
+
+    bool addOp(const OpDesc& op, std::string& error) {
+        if (!isKnownKind(op.kind)) return fail("an op of unknown kind " + std::to_string(int(op.kind)), error);
+        const TensorShape &in = shape(op.in0), &out = shape(op.out);
+        const std::string x = tensorName(op.in0), y = tensorName(op.out);
+        if (op.kind == OpKind::Reshape || op.kind == OpKind::Concat) return addReorder(op, error);
+        if (!imageInputs(op, error)) return false;
+        switch (op.kind) {
+            case OpKind::Conv:
+            case OpKind::DepthwiseConv: return addConv(op), true;
+            case OpKind::TransposedConv: return addTransposedConv(op), true;
+            case OpKind::HardSwish: node("HardSwish", {x}, y); return true;
+            case OpKind::Relu: node("Relu", {x}, y); return true;
+            case OpKind::Relu6: activate(ActRelu6, x, op.out); return true;
+            case OpKind::Sigmoid: node("Sigmoid", {x}, y); return true;
+            case OpKind::Add:
+            case OpKind::Mul: {
+                const std::string sum = fresh();
+                node(op.kind == OpKind::Add ? "Add" : "Mul", {x, tensorName(op.in1)}, sum);
+                activate(op.activation, sum, op.out);
+                return true;
+            }
+            case OpKind::GlobalMean: node("GlobalAveragePool", {x}, y); return true;
+            case OpKind::AvgPool:
+            case OpKind::MaxPool: {
+                const WindowParams& w = op.window;
+                const AxisPad ph = windowPad(w.padding, w.kernelH, w.strideH, in.h, out.h);
+                const AxisPad pw = windowPad(w.padding, w.kernelW, w.strideW, in.w, out.w);
+                const Attr kernel("kernel_shape", {w.kernelH, w.kernelW}), strides("strides", {w.strideH, w.strideW}),
+                    pads("pads", {ph.before, pw.before, ph.after, pw.after}), exclude("count_include_pad", int64_t(0));
+                const std::string pooled = fresh();
+                if (op.kind == OpKind::MaxPool)
+                    node("MaxPool", {x}, pooled, {&kernel, &strides, &pads});
+                else
+                    node("AveragePool", {x}, pooled, {&kernel, &strides, &pads, &exclude});
+                activate(w.activation, pooled, op.out);
+                return true;
+            }
+            case OpKind::Resize: {
+                const ResizeParams& r = op.resize;
+                const char* coordinates = r.alignCorners       ? "align_corners"
+                                          : r.halfPixelCenters ? "half_pixel"
+                                                               : "asymmetric";
+                const Attr mode("mode", r.nearest ? "nearest" : "linear"),
+                    transform("coordinate_transformation_mode", coordinates),
+                    nearest("nearest_mode", r.alignCorners || r.halfPixelCenters ? "round_prefer_ceil" : "floor");
+                node("Resize", {x, "", "", int64s({out.n, out.c, out.h, out.w})}, y, {&mode, &transform, &nearest});
+                return true;
+            }
+            case OpKind::Pad: {
+                const PadParams& p = op.pad;
+                const std::string pads = int64s({0, p.channelsBefore, p.top, p.left, 0, out.c - in.c - p.channelsBefore,
+                                                 out.h - in.h - p.top, out.w - in.w - p.left});
+                node("Pad", {x, pads}, y);
+                return true;
+            }
+            case OpKind::Reshape:
+            case OpKind::Concat: break;  // above
+        }
+        return true;
+    }
+
+    void addConv(const OpDesc& op) {
+        const TensorShape &in = shape(op.in0), &out = shape(op.out);
+        const WindowParams& w = op.window;
+        const bool depthwise = op.kind == OpKind::DepthwiseConv;
+        const int kh = w.kernelH, kw = w.kernelW, cin = in.c, cout = out.c;
+        // Stored [Cout][kh][kw][Cin] (depthwise [kh][kw][C]); ONNX takes [Cout][Cin / group][kh][kw].
+        const std::vector<float> stored = blob(op.weightOffset, size_t(kh) * kw * (depthwise ? cout : cin * cout));
+        std::vector<float> weights(stored.size());
+        for (int co = 0; co < cout; ++co)
+            for (int ci = 0; ci < (depthwise ? 1 : cin); ++ci)
+                for (int y = 0; y < kh; ++y)
+                    for (int x = 0; x < kw; ++x)
+                        weights[((size_t(co) * (depthwise ? 1 : cin) + ci) * kh + y) * kw + x] =
+                            depthwise ? stored[(size_t(y) * kw + x) * cout + co]
+                                      : stored[((size_t(co) * kh + y) * kw + x) * cin + ci];
+        const AxisPad ph = windowPad(w.padding, kh, w.strideH, in.h, out.h);
+        const AxisPad pw = windowPad(w.padding, kw, w.strideW, in.w, out.w);
+        const Attr kernel("kernel_shape", {kh, kw}), strides("strides", {w.strideH, w.strideW}),
+            pads("pads", {ph.before, pw.before, ph.after, pw.after}), group("group", int64_t(depthwise ? cout : 1));
+        const std::string conv = fresh();
+        node("Conv", {tensorName(op.in0), floats(weights, {cout, depthwise ? 1 : cin, kh, kw}), bias(op)}, conv,
+             {&kernel, &strides, &pads, &group});
+        activate(w.activation, conv, op.out);
+    }
+
+    void addTransposedConv(const OpDesc& op) {
+        const TensorShape &in = shape(op.in0), &out = shape(op.out);
+        const TransposedConvParams& t = op.transposed;
+        const int kh = t.kernelH, kw = t.kernelW, cin = in.c, cout = out.c;
+        // Stored [Cout][kh][kw][Cin]; ONNX takes [Cin][Cout][kh][kw].
+        const std::vector<float> stored = blob(op.weightOffset, size_t(cout) * kh * kw * cin);
+        std::vector<float> weights(stored.size());
+        for (int co = 0; co < cout; ++co)
+            for (int ci = 0; ci < cin; ++ci)
+                for (int y = 0; y < kh; ++y)
+                    for (int x = 0; x < kw; ++x)
+                        weights[((size_t(ci) * cout + co) * kh + y) * kw + x] =
+                            stored[((size_t(co) * kh + y) * kw + x) * cin + ci];
+        const int totalH = t.strideH * (in.h - 1) + kh - out.h, totalW = t.strideW * (in.w - 1) + kw - out.w;
+        const Attr kernel("kernel_shape", {kh, kw}), strides("strides", {t.strideH, t.strideW}),
+            pads("pads", {totalH / 2, totalW / 2, totalH - totalH / 2, totalW - totalW / 2});
+        node("ConvTranspose", {tensorName(op.in0), floats(weights, {cin, cout, kh, kw}), bias(op)}, tensorName(op.out),
+             {&kernel, &strides, &pads});
+    }
+
+    // Reshape, and Concat not along channels, work on the engine's order and
+    // leave their output in it; a Concat along channels of two images stays NCHW.
+    bool addReorder(const OpDesc& op, std::string& error) {
+        const TensorShape& out = shape(op.out);
+        const std::string y = tensorName(op.out);
+        if (op.kind == OpKind::Concat && op.concat.alongChannels && nchw_[size_t(op.in0)] && nchw_[size_t(op.in1)]) {
+            const Attr axis("axis", int64_t(1));
+            node("Concat", {tensorName(op.in0), tensorName(op.in1)}, y, {&axis});
+            return true;
+        }
+        nchw_[size_t(op.out)] = false;
+        if (op.kind == OpKind::Reshape) {
+            node("Reshape", {engineOrder(op.in0), int64s({out.n, out.h, out.w, out.c})}, y);
+            return true;
+        }
+        const std::string a = engineOrder(op.in0), b = engineOrder(op.in1);
+        if (op.concat.alongChannels) {
+            const Attr axis("axis", int64_t(3));
+            node("Concat", {a, b}, y, {&axis});
+            return true;
+        }
+        const std::string flat = int64s({-1}), joined = fresh(), fa = fresh(), fb = fresh();
+        node("Reshape", {a, flat}, fa);
+        node("Reshape", {b, flat}, fb);
+        const Attr axis("axis", int64_t(0));
+        node("Concat", {fa, fb}, joined, {&axis});
+        if (elementCount(out) != elementCount(shape(op.in0)) + elementCount(shape(op.in1)))
+            return fail("a Concat whose output is larger than its inputs", error);
+        node("Reshape", {joined, int64s({out.n, out.h, out.w, out.c})}, y);
+        return true;
+    }
+
+    void addOutput(int32_t t) {
+        const TensorShape& s = shape(t);
+        std::string name = tensorName(t);
+        if (nchw_[size_t(t)]) {
+            name = "out" + std::to_string(t);
+            node("Identity", {engineOrder(t)}, name);
+        }
+        graph_.message(kGraphOutput, valueInfo(name, {s.n, s.h, s.w, s.c}));
+    }
+
+    const Model& model_;
+    std::vector<bool> nchw_;  // by tensor: NCHW, or the engine's order
+    ProtoMessage graph_;
+    int next_ = 0;
+};
+
+}  // namespace
+
+std::string onnxModel(const Model& model, std::string& error) {
+    GraphBuilder b(model);
+    if (!b.build(error)) return std::string();
+    return b.modelBytes();
+}
+
+}  // namespace fx
