@@ -182,15 +182,14 @@ private:
         const int c = shape(op.out).c;
         return floats(op.biasOffset >= 0 ? blob(op.biasOffset, size_t(c)) : std::vector<float>(size_t(c), 0.f), {c});
     }
-    // `produced` with the op's activation after it, into the op's output.
+    // What an op's own node writes: its output, or a value its activation reads.
+    std::string beforeActivation(int32_t activation, int32_t out) {
+        return activation == ActNone ? tensorName(out) : fresh();
+    }
+    // The activation of `produced` into the op's output; none: nothing to do.
     void activate(int32_t activation, const std::string& produced, int32_t out) {
-        if (activation == ActRelu) {
-            node("Relu", {produced}, tensorName(out));
-        } else if (activation == ActRelu6) {
-            node("Clip", {produced, floats({0.f}, {}), floats({6.f}, {})}, tensorName(out));
-        } else {
-            node("Identity", {produced}, tensorName(out));
-        }
+        if (activation == ActRelu) node("Relu", {produced}, tensorName(out));
+        if (activation == ActRelu6) node("Clip", {produced, floats({0.f}, {}), floats({6.f}, {})}, tensorName(out));
     }
     // The engine's order of t, as a tensor of its NHWC shape.
     std::string engineOrder(int32_t t) {
@@ -222,7 +221,7 @@ private:
             case OpKind::Sigmoid: node("Sigmoid", {x}, y); return true;
             case OpKind::Add:
             case OpKind::Mul: {
-                const std::string sum = fresh();
+                const std::string sum = beforeActivation(op.activation, op.out);
                 node(op.kind == OpKind::Add ? "Add" : "Mul", {x, tensorName(op.in1)}, sum);
                 activate(op.activation, sum, op.out);
                 return true;
@@ -235,7 +234,7 @@ private:
                 const AxisPad pw = windowPad(w.padding, w.kernelW, w.strideW, in.w, out.w);
                 const Attr kernel("kernel_shape", {w.kernelH, w.kernelW}), strides("strides", {w.strideH, w.strideW}),
                     pads("pads", {ph.before, pw.before, ph.after, pw.after}), exclude("count_include_pad", int64_t(0));
-                const std::string pooled = fresh();
+                const std::string pooled = beforeActivation(w.activation, op.out);
                 if (op.kind == OpKind::MaxPool)
                     node("MaxPool", {x}, pooled, {&kernel, &strides, &pads});
                 else
@@ -286,7 +285,7 @@ private:
         const AxisPad pw = windowPad(w.padding, kw, w.strideW, in.w, out.w);
         const Attr kernel("kernel_shape", {kh, kw}), strides("strides", {w.strideH, w.strideW}),
             pads("pads", {ph.before, pw.before, ph.after, pw.after}), group("group", int64_t(depthwise ? cout : 1));
-        const std::string conv = fresh();
+        const std::string conv = beforeActivation(w.activation, op.out);
         node("Conv", {tensorName(op.in0), floats(weights, {cout, depthwise ? 1 : cin, kh, kw}), bias(op)}, conv,
              {&kernel, &strides, &pads, &group});
         activate(w.activation, conv, op.out);
@@ -346,12 +345,7 @@ private:
 
     void addOutput(int32_t t) {
         const TensorShape& s = shape(t);
-        std::string name = tensorName(t);
-        if (nchw_[size_t(t)]) {
-            name = "out" + std::to_string(t);
-            node("Identity", {engineOrder(t)}, name);
-        }
-        graph_.message(kGraphOutput, valueInfo(name, {s.n, s.h, s.w, s.c}));
+        graph_.message(kGraphOutput, valueInfo(engineOrder(t), {s.n, s.h, s.w, s.c}));
     }
 
     const Model& model_;
