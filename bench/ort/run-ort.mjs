@@ -10,8 +10,13 @@ import path from 'node:path';
 
 const [nodeDir, modelPath, inPath, h, w, c, oursPath, runs] = process.argv.slice(2);
 const ort = createRequire(path.resolve(nodeDir, 'package.json'))('onnxruntime-node');
+// A file of little-endian floats (a Buffer may sit at any offset of a larger one).
+const floatsOf = (file) => {
+  const b = readFileSync(file);
+  return new Float32Array(b.buffer.slice(b.byteOffset, b.byteOffset + b.length));
+};
 const [H, W, C] = [h, w, c].map(Number);
-const nhwc = new Float32Array(readFileSync(inPath).buffer.slice(0));
+const nhwc = floatsOf(inPath);
 const nchw = new Float32Array(nhwc.length);
 for (let y = 0; y < H; ++y)
   for (let x = 0; x < W; ++x)
@@ -27,7 +32,7 @@ const session = await ort.InferenceSession.create(modelPath, {
 const feeds = { [session.inputNames[0]]: new ort.Tensor('float32', nchw, [1, C, H, W]) };
 
 // The outputs, in the order the engine writes them, against the engine's.
-const ours = new Float32Array(readFileSync(oursPath).buffer.slice(0));
+const ours = floatsOf(oursPath);
 const result = await session.run(feeds);
 let at = 0, worst = 0, worstAt = -1;
 for (const name of session.outputNames) {

@@ -45,8 +45,8 @@ out vec4 state;
 // The colour of the sixel centred at cc (pixels from the top-left): the mean
 // of four reads around its centre, a quarter of the sixel's width and of a
 // tenth of the cell's height either way, which halves the camera noise a
-// single pixel carries; and how far their lumas spread.
-vec3 ttSixelColour( vec2 cc, vec2 cs, vec2 edge, out float spread )
+// single pixel carries; in alpha, how far their lumas spread.
+vec4 ttSixelColour( vec2 cc, vec2 cs, vec2 edge )
 {
 	vec3 sum = vec3( 0.0 );
 	float lo = 1e9, hi = -1e9;
@@ -60,16 +60,15 @@ vec3 ttSixelColour( vec2 cc, vec2 cs, vec2 edge, out float spread )
 			hi = max( hi, l );
 			sum += p;
 		}
-	spread = hi - lo;
-	return sum * 0.25;
+	return vec4( sum * 0.25, hi - lo );
 }
-vec3 ttCentre( vec2 s, vec2 cs, vec2 edge, out float spread )
+// Sample s's colour, and in alpha its reads' spread (a block cell reads one pixel: 0).
+vec4 ttCentre( vec2 s, vec2 cs, vec2 edge )
 {
 	vec2 cell = floor( s / uSixels );
 	vec2 cc = ( cell + ttSampleOffset( s - cell * uSixels ) ) * cs;
-	spread = 0.0;
-	if ( uSixels.y > 1.5 ) return ttSixelColour( cc, cs, edge, spread );
-	return srcRGB( clamp( vec2( cc.x / uRes.x, ( uRes.y - cc.y ) / uRes.y ), edge, 1.0 - edge ) );
+	if ( uSixels.y > 1.5 ) return ttSixelColour( cc, cs, edge );
+	return vec4( srcRGB( clamp( vec2( cc.x / uRes.x, ( uRes.y - cc.y ) / uRes.y ), edge, 1.0 - edge ) ), 0.0 );
 }
 // The samples around s, 25 of every third cell: whether they are still
 // (changed since last frame by at most uSteadyMotion on average) and noisy
@@ -82,8 +81,8 @@ bool ttStillAndNoisy( ivec2 s, vec2 cs, vec2 edge )
 		for ( int i = -2; i <= 2; ++i )
 		{
 			ivec2 n = clamp( s + 3 * ivec2( uSixels ) * ivec2( i, j ), ivec2( 0 ), last );
-			float spread;
-			sum += vec2( abs( fxLuma( ttCentre( vec2( n ), cs, edge, spread ) ) - texelFetch( uState, n, 0 ).r ), spread );
+			vec4 c = ttCentre( vec2( n ), cs, edge );
+			sum += vec2( abs( fxLuma( c.rgb ) - texelFetch( uState, n, 0 ).r ), c.a );
 		}
 	sum /= 25.0;
 	return sum.x <= uSteadyMotion && sum.y >= uSteadyNoise;
@@ -96,8 +95,7 @@ void main()
 	vec2 cc = ( cell + 0.5 ) * cs;
 	vec2 cuv = vec2( cc.x / uRes.x, ( uRes.y - cc.y ) / uRes.y );
 	vec2 edge = 0.5 / ( vec2( textureSize( uIn, 0 ) ) * uMax );
-	float spread;
-	vec3 c = ttCentre( s, cs, edge, spread );
+	vec3 c = ttCentre( s, cs, edge ).rgb;
 	vec3 sum = vec3( 0.0 );
 	for ( int j = 0; j < 4; ++j )
 		for ( int i = 0; i < 4; ++i )

@@ -47,6 +47,13 @@ struct TeletextFixture : ::testing::Test {
         ASSERT_TRUE(mask.allocate(1, 1, GL_R8, fx::Filter::Linear, fx::Wrap::Clamp, &white));
         f.maskTexture = mask.id;
     }
+    // The white mask, `columns` and no scan stripes: every pixel of a cell
+    // (of a sixel with sextants) shows its tone.
+    void plainCells(float columns) {
+        useWhiteMask();
+        params[TeletextColumns] = columns;
+        params[TeletextScanlines] = 0.f;
+    }
     std::vector<uint8_t> draw() {
         look->render(f);
         target.bind(0);

@@ -32,10 +32,7 @@ struct TeletextLook : fx::test::TeletextFixture<kW, kH> {
     void SetUp() override {
         TeletextFixture::SetUp();
         if (HasFatalFailure()) return;
-        useWhiteMask();
-        if (HasFatalFailure()) return;
-        params[fx::TeletextColumns] = kColumns;
-        params[fx::TeletextScanlines] = 0.f;  // no scan stripes: every pixel of a cell is one tone
+        plainCells(kColumns);
     }
     // grey(tx, ty) gives the opaque input's grey at the texel centred on (tx, ty)
     // from the top-left; texels beyond the frame in a wider texture are magenta.

@@ -5,6 +5,7 @@
 #include "looks/teletext_grid.h"
 #include "tests/render/teletext_fixture.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <set>
@@ -37,23 +38,26 @@ struct TeletextSextants : fx::test::TeletextFixture<kW, kH> {
     void SetUp() override {
         TeletextFixture::SetUp();
         if (HasFatalFailure()) return;
-        useWhiteMask();
-        if (HasFatalFailure()) return;
-        params[fx::TeletextColumns] = 0.f;
-        params[fx::TeletextScanlines] = 0.f;
+        plainCells(0.f);
         params[fx::TeletextMosaic] = float(fx::MosaicSextants);
     }
     // Opaque; each pixel of the cell under test the colour of the sixel its
-    // centre lies in, every other pixel `rest`.
-    void setPicture(const std::array<std::array<uint8_t, 3>, 6>& sixels, std::array<uint8_t, 3> rest) {
+    // centre lies in, every other pixel `rest`, each channel shifted by a grain
+    // in [-grain, grain) that is the same at every call.
+    void setPicture(const std::array<std::array<uint8_t, 3>, 6>& sixels, std::array<uint8_t, 3> rest, int grain = 0) {
         std::vector<uint8_t> px(size_t(kW) * kH * 4, 255);
+        uint32_t seed = 7;
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) {
                 const float tx = (x + 0.5f) / kCellW, ty = (kH - (y + 0.5f)) / kCellH;  // cells from the top-left
                 const float gx = tx - std::floor(tx), gy = ty - std::floor(ty);
                 const int k = (gx < 0.5f ? 0 : 1) + 2 * (gy < 0.3f ? 0 : gy < 0.7f ? 1 : 2);
                 const bool inCell = int(tx) == kCell && int(ty) == kCell;
-                const std::array<uint8_t, 3>& c = inCell ? sixels[size_t(k)] : rest;
+                std::array<uint8_t, 3> c = inCell ? sixels[size_t(k)] : rest;
+                if (grain > 0 && !inCell) {
+                    const int shift = int((seed = seed * 1664525u + 1013904223u) >> 8) % (2 * grain) - grain;
+                    for (uint8_t& v : c) v = uint8_t(std::clamp(v + shift, 0, 255));
+                }
                 std::copy(c.begin(), c.end(), &px[(size_t(y) * kW + x) * 4]);
             }
         input.release();
@@ -196,23 +200,7 @@ TEST_F(TeletextSextants, ASecondFrameAcrossTheCutIsHeldOnlyWhereThePictureAround
             std::array<std::array<uint8_t, 3>, 6> sixels;
             for (auto& c : sixels) c = {128, 128, 128};
             sixels[3] = {grey, grey, grey};
-            setPicture(sixels, {128, 128, 128});
-            if (grain) {
-                // The same grain every frame, so the picture around stays still.
-                std::vector<uint8_t> px(size_t(kW) * kH * 4);
-                glBindTexture(GL_TEXTURE_2D, input.id);
-                glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-                uint32_t seed = 7;
-                for (int y = 0; y < kH; ++y)
-                    for (int x = 0; x < kW; ++x) {
-                        const int shift = int((seed = seed * 1664525u + 1013904223u) >> 27) - 16;
-                        const bool inCell = int(x / kCellW) == kCell && int((kH - 1 - y) / kCellH) == kCell;
-                        uint8_t* p = &px[(size_t(y) * kW + x) * 4];
-                        if (!inCell) p[0] = p[1] = p[2] = uint8_t(128 + shift);
-                    }
-                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-                glBindTexture(GL_TEXTURE_2D, 0);
-            }
+            setPicture(sixels, {128, 128, 128}, grain ? 16 : 0);  // the same grain every frame: still
             tone = toneAt(draw(), kSixelX[1], kSixelY[1]);
         }
         EXPECT_EQ(tone, grain ? kYellowTone : kCyanTone) << (grain ? "grain around" : "clean around");

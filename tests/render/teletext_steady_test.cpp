@@ -20,10 +20,7 @@ struct TeletextSteady : fx::test::TeletextFixture<kW, kH> {
     void SetUp() override {
         TeletextFixture::SetUp();
         if (HasFatalFailure()) return;
-        useWhiteMask();
-        if (HasFatalFailure()) return;
-        params[fx::TeletextColumns] = 0.f;
-        params[fx::TeletextScanlines] = 0.f;
+        plainCells(0.f);
     }
     // Opaque grey, `centre` in the 2 x 2 pixels around each cell's centre
     // (which the cell's colour reads) and `rest` elsewhere (which its mean

@@ -30,12 +30,10 @@ enum : int {
     kNodeOpType = 4,
     kNodeAttribute = 5,
     kAttrName = 1,
-    kAttrFloat = 2,
     kAttrInt = 3,
     kAttrString = 4,
     kAttrInts = 8,
     kAttrType = 20,
-    kAttrTypeFloat = 1,
     kAttrTypeInt = 2,
     kAttrTypeString = 3,
     kAttrTypeInts = 7,
@@ -60,11 +58,6 @@ struct Attr {
         m.bytes(kAttrName, name);
         m.varint(kAttrInt, uint64_t(i));
         m.varint(kAttrType, kAttrTypeInt);
-    }
-    Attr(const char* name, float f) {
-        m.bytes(kAttrName, name);
-        m.fixed32(kAttrFloat, f);
-        m.varint(kAttrType, kAttrTypeFloat);
     }
     Attr(const char* name, const char* s) {
         m.bytes(kAttrName, name);
@@ -133,28 +126,23 @@ private:
         for (const Attr* a : attrs) n.message(kNodeAttribute, a->m);
         graph_.message(kGraphNode, n);
     }
-    std::string floats(const std::vector<float>& v, std::initializer_list<int64_t> dims) {
+    // An initializer of the given element type; the bytes are the host's
+    // (little-endian, as ONNX stores raw data).
+    std::string initializer(int dataType, std::initializer_list<int64_t> dims, const void* data, size_t bytes) {
         const std::string name = fresh();
         ProtoMessage t;
         for (int64_t d : dims) t.varint(kTensorDims, uint64_t(d));
-        t.varint(kTensorDataType, kFloat);
+        t.varint(kTensorDataType, uint64_t(dataType));
         t.bytes(kTensorName, name);
-        t.bytes(kTensorRawData, std::string(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(float)));
+        t.bytes(kTensorRawData, std::string(static_cast<const char*>(data), bytes));
         graph_.message(kGraphInitializer, t);
         return name;
     }
+    std::string floats(const std::vector<float>& v, std::initializer_list<int64_t> dims) {
+        return initializer(kFloat, dims, v.data(), v.size() * sizeof(float));
+    }
     std::string int64s(std::initializer_list<int64_t> values) {
-        const std::string name = fresh();
-        ProtoMessage t;
-        t.varint(kTensorDims, values.size());
-        t.varint(kTensorDataType, kInt64);
-        t.bytes(kTensorName, name);
-        std::string raw;
-        for (int64_t v : values)
-            for (int i = 0; i < 8; ++i) raw += char((uint64_t(v) >> (8 * i)) & 0xFF);
-        t.bytes(kTensorRawData, raw);
-        graph_.message(kGraphInitializer, t);
-        return name;
+        return initializer(kInt64, {int64_t(values.size())}, values.begin(), values.size() * sizeof(int64_t));
     }
     static ProtoMessage valueInfo(const std::string& name, std::initializer_list<int64_t> dims) {
         ProtoMessage shape;
@@ -177,6 +165,20 @@ private:
         std::vector<float> v(count);
         for (size_t i = 0; i < count; ++i) v[i] = halfToFloat(model_.weights[size_t(offset) + i]);
         return v;
+    }
+    // Weights stored [rows][kh][kw][cols], as ONNX takes them: [rows][cols][kh][kw],
+    // or [cols][rows][kh][kw] with colsFirst.
+    std::vector<float> onnxWeights(int32_t offset, int rows, int kh, int kw, int cols, bool colsFirst) const {
+        const std::vector<float> stored = blob(offset, size_t(rows) * kh * kw * cols);
+        std::vector<float> w(stored.size());
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < cols; ++c)
+                for (int y = 0; y < kh; ++y)
+                    for (int x = 0; x < kw; ++x) {
+                        const size_t outer = colsFirst ? size_t(c) * rows + r : size_t(r) * cols + c;
+                        w[(outer * kh + y) * kw + x] = stored[((size_t(r) * kh + y) * kw + x) * cols + c];
+                    }
+        return w;
     }
     std::string bias(const OpDesc& op) {
         const int c = shape(op.out).c;
@@ -271,16 +273,9 @@ private:
         const WindowParams& w = op.window;
         const bool depthwise = op.kind == OpKind::DepthwiseConv;
         const int kh = w.kernelH, kw = w.kernelW, cin = in.c, cout = out.c;
-        // Stored [Cout][kh][kw][Cin] (depthwise [kh][kw][C]); ONNX takes [Cout][Cin / group][kh][kw].
-        const std::vector<float> stored = blob(op.weightOffset, size_t(kh) * kw * (depthwise ? cout : cin * cout));
-        std::vector<float> weights(stored.size());
-        for (int co = 0; co < cout; ++co)
-            for (int ci = 0; ci < (depthwise ? 1 : cin); ++ci)
-                for (int y = 0; y < kh; ++y)
-                    for (int x = 0; x < kw; ++x)
-                        weights[((size_t(co) * (depthwise ? 1 : cin) + ci) * kh + y) * kw + x] =
-                            depthwise ? stored[(size_t(y) * kw + x) * cout + co]
-                                      : stored[((size_t(co) * kh + y) * kw + x) * cin + ci];
+        // Stored [Cout][kh][kw][Cin], depthwise [kh][kw][C]; ONNX takes [Cout][Cin / group][kh][kw].
+        const std::vector<float> weights = depthwise ? onnxWeights(op.weightOffset, 1, kh, kw, cout, true)
+                                                     : onnxWeights(op.weightOffset, cout, kh, kw, cin, false);
         const AxisPad ph = windowPad(w.padding, kh, w.strideH, in.h, out.h);
         const AxisPad pw = windowPad(w.padding, kw, w.strideW, in.w, out.w);
         const Attr kernel("kernel_shape", {kh, kw}), strides("strides", {w.strideH, w.strideW}),
@@ -296,14 +291,7 @@ private:
         const TransposedConvParams& t = op.transposed;
         const int kh = t.kernelH, kw = t.kernelW, cin = in.c, cout = out.c;
         // Stored [Cout][kh][kw][Cin]; ONNX takes [Cin][Cout][kh][kw].
-        const std::vector<float> stored = blob(op.weightOffset, size_t(cout) * kh * kw * cin);
-        std::vector<float> weights(stored.size());
-        for (int co = 0; co < cout; ++co)
-            for (int ci = 0; ci < cin; ++ci)
-                for (int y = 0; y < kh; ++y)
-                    for (int x = 0; x < kw; ++x)
-                        weights[((size_t(ci) * cout + co) * kh + y) * kw + x] =
-                            stored[((size_t(co) * kh + y) * kw + x) * cin + ci];
+        const std::vector<float> weights = onnxWeights(op.weightOffset, cout, kh, kw, cin, true);
         const int totalH = t.strideH * (in.h - 1) + kh - out.h, totalW = t.strideW * (in.w - 1) + kw - out.w;
         const Attr kernel("kernel_shape", {kh, kw}), strides("strides", {t.strideH, t.strideW}),
             pads("pads", {totalH / 2, totalW / 2, totalH - totalH / 2, totalW - totalW / 2});
@@ -332,13 +320,13 @@ private:
             node("Concat", {a, b}, y, {&axis});
             return true;
         }
+        if (elementCount(out) != elementCount(shape(op.in0)) + elementCount(shape(op.in1)))
+            return fail("a Concat whose output is larger than its inputs", error);
         const std::string flat = int64s({-1}), joined = fresh(), fa = fresh(), fb = fresh();
         node("Reshape", {a, flat}, fa);
         node("Reshape", {b, flat}, fb);
         const Attr axis("axis", int64_t(0));
         node("Concat", {fa, fb}, joined, {&axis});
-        if (elementCount(out) != elementCount(shape(op.in0)) + elementCount(shape(op.in1)))
-            return fail("a Concat whose output is larger than its inputs", error);
         node("Reshape", {joined, int64s({out.n, out.h, out.w, out.c})}, y);
         return true;
     }

@@ -1,10 +1,8 @@
-// The few protocol-buffer encodings an ONNX file needs, written by hand:
-// varints, fixed 32-bit floats and length-delimited fields. A message is the
-// bytes of its fields; a nested message is a length-delimited field holding
-// another message's bytes.
+// The two protocol-buffer encodings an ONNX file needs, written by hand:
+// varints and length-delimited fields. A message is the bytes of its fields;
+// a nested message is a length-delimited field holding another message's bytes.
 #pragma once
 #include <cstdint>
-#include <cstring>
 #include <string>
 
 namespace fx {
@@ -14,12 +12,6 @@ public:
     void varint(int field, uint64_t v) {
         key(field, 0);
         raw(v);
-    }
-    void fixed32(int field, float f) {
-        key(field, 5);
-        uint32_t bits;
-        std::memcpy(&bits, &f, sizeof bits);
-        for (int i = 0; i < 4; ++i) bytes_ += char((bits >> (8 * i)) & 0xFF);
     }
     void bytes(int field, const std::string& b) {
         key(field, 2);
