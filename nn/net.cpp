@@ -67,6 +67,7 @@ bool Net::load(const Model& model) {
 
 void Net::build(const Model& model, std::vector<OpDesc> decoded) {
     shapes_.assign(model.shapes, model.shapes + model.shapeCount);
+    decoded = orderForFusion(model, std::move(decoded));
     steps_ = planSteps(model, decoded);
     const ArenaPlan plan = planArena(tensorLives(model, decoded, steps_));
     tensors_.clear();

@@ -34,7 +34,7 @@ public:
     const float* output() const { return tensors_.empty() ? nullptr : tensors_[outputIndex_].data(); }
     const float* secondOutput() const { return tensors_.empty() ? nullptr : tensors_[output2Index_].data(); }
 
-    // Executes every op once, in table order, step by step (nn/net_steps.h).
+    // Executes every op once, step by step, in the order of orderForFusion (nn/net_steps.h).
     // Allocates nothing.
     void run();
     // Executes step `index` alone, on the tensors as they are (for profiling).

@@ -129,7 +129,7 @@ TEST(TensorLives, EmbeddedModelsGetASoundSmallerArena) {
                  {"segmentation landscape", &kSegmentationLandscapeModel},
                  {"face", &kFaceModel}};
     for (const auto& c : cases) {
-        const std::vector<OpDesc> ops = decodeOps(*c.model);
+        const std::vector<OpDesc> ops = orderForFusion(*c.model, decodeOps(*c.model));
         const std::vector<TensorLife> lives = tensorLives(*c.model, ops, planSteps(*c.model, ops));
         const ArenaPlan plan = planArena(lives);
         expectSound(lives, plan, c.name);

@@ -49,6 +49,12 @@ void expectStepsMatchOpByOp(const Model& model, uint32_t seed) {
     }
 }
 
+// Small binary16 values of both signs: 0x3000 is 0.125; every fourth one negative.
+template <size_t N>
+void smallWeights(uint16_t (&weights)[N]) {
+    for (size_t i = 0; i < N; ++i) weights[i] = static_cast<uint16_t>((i % 4 == 0 ? 0x8000 : 0) | (0x3000 + 37 * i));
+}
+
 // A small graph with every case of the planner:
 //   0 Conv 3x3 (t0 -> t1), 1 Relu (t1 -> t2), 2 Add(t2, t1) -> t3: one step;
 //     t1 is read again by the Add, so stored; t2 only carried on;
@@ -81,10 +87,7 @@ struct StepModel {
     uint16_t weights[129];
     Model model{shapes, 14, ops, 13, weights, 129, 0, 13, -1, 1};
 
-    StepModel() {
-        // Small binary16 values of both signs: 0x3000 is 0.125; every fourth one negative.
-        for (int i = 0; i < 129; ++i) weights[i] = static_cast<uint16_t>((i % 4 == 0 ? 0x8000 : 0) | (0x3000 + 37 * i));
-    }
+    StepModel() { smallWeights(weights); }
 };
 
 TEST(NetSteps, FusesElementwiseChainsAfterConvolutions) {
@@ -93,6 +96,41 @@ TEST(NetSteps, FusesElementwiseChainsAfterConvolutions) {
                                            {6, 1, 1},     {7, 1, 1}, {8, 2, 0b10}, {10, 3, 0b100}};
     EXPECT_EQ(planSteps(m.model, decodeOps(m.model)), expected);
     expectStepsMatchOpByOp(m.model, 5);
+}
+
+// A residual whose Pad stands between the convolution and its Add:
+//   0 Conv 1x1 t0 -> t1, 1 Pad t0 -> t2, 2 Add(t2, t1) -> t3, 3 Relu -> t4:
+//     the Pad reads nothing the Conv writes, so it runs first and the Conv
+//     takes the Add and the Relu;
+//   4 DepthwiseConv t4 -> t5, 5 Mul(t5, gate t7) -> t6, 6 Add(t5, t6) -> t8:
+//     the Mul reads the DepthwiseConv's result, so it stays after it.
+struct ResidualModel {
+    TensorShape shapes[9] = {shape(4, 5, 2), shape(4, 5, 3), shape(4, 5, 3), shape(4, 5, 3), shape(4, 5, 3),
+                             shape(4, 5, 3), shape(4, 5, 3), shape(1, 1, 3), shape(4, 5, 3)};
+    ModelOp ops[7] = {
+        windowOp(OpKind::Conv, 0, 1, window(1, 1), 0, 6),
+        padOp(0, 2, PadParams{0, 0, 0}),
+        twoInputOp(OpKind::Add, 2, 1, 3),
+        oneInputOp(OpKind::Relu, 3, 4),
+        windowOp(OpKind::DepthwiseConv, 4, 5, window(3, 1), 9, 36),
+        twoInputOp(OpKind::Mul, 5, 7, 6),
+        twoInputOp(OpKind::Add, 5, 6, 8),
+    };
+    uint16_t weights[39];
+    Model model{shapes, 9, ops, 7, weights, 39, 0, 8, -1, 1};
+
+    ResidualModel() { smallWeights(weights); }
+};
+
+TEST(NetSteps, AnIndependentOpBetweenAConvolutionAndItsAddRunsFirst) {
+    ResidualModel m;
+    const std::vector<OpDesc> order = orderForFusion(m.model, decodeOps(m.model));
+    std::vector<int32_t> outs;
+    for (const OpDesc& op : order) outs.push_back(op.out);
+    EXPECT_EQ(outs, (std::vector<int32_t>{2, 1, 3, 4, 5, 6, 8}));
+    const std::vector<NetStep> expected = {{0, 1, 1}, {1, 3, 0b100}, {4, 1, 1}, {5, 2, 0b10}};
+    EXPECT_EQ(planSteps(m.model, order), expected);
+    expectStepsMatchOpByOp(m.model, 7);
 }
 
 TEST(NetSteps, EmbeddedModelsGiveTheBitsOfOpByOp) {
