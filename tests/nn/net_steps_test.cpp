@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <set>
+#include <tuple>
 
 #include "nn/net.h"
 #include "nn_test_util.h"
@@ -131,6 +134,30 @@ TEST(NetSteps, AnIndependentOpBetweenAConvolutionAndItsAddRunsFirst) {
     const std::vector<NetStep> expected = {{0, 1, 1}, {1, 3, 0b100}, {4, 1, 1}, {5, 2, 0b10}};
     EXPECT_EQ(planSteps(m.model, order), expected);
     expectStepsMatchOpByOp(m.model, 7);
+}
+
+// Each op by the tensor it writes, with whether each of its inputs was
+// written before it: an order of ops that each write their own tensor keeps
+// every value when it keeps these.
+std::vector<std::tuple<int32_t, bool, bool>> readsAfterWrites(const std::vector<OpDesc>& ops) {
+    std::set<int32_t> written;
+    std::vector<std::tuple<int32_t, bool, bool>> reads;
+    for (const OpDesc& op : ops) {
+        reads.emplace_back(op.out, written.count(op.in0) > 0, inputCount(op.kind) == 2 && written.count(op.in1) > 0);
+        written.insert(op.out);
+    }
+    std::sort(reads.begin(), reads.end());
+    return reads;
+}
+
+TEST(NetSteps, EmbeddedModelsRunEveryOpAfterTheOpsItReads) {
+    for (const Model* model : {&kSegmentationModel, &kSegmentationLandscapeModel, &kFaceModel}) {
+        const std::vector<OpDesc> table = decodeOps(*model);
+        const std::vector<OpDesc> order = orderForFusion(*model, table);
+        EXPECT_EQ(readsAfterWrites(order), readsAfterWrites(table)) << model->opCount << " ops";
+    }
+    const std::vector<OpDesc> face = decodeOps(kFaceModel);
+    EXPECT_LT(planSteps(kFaceModel, orderForFusion(kFaceModel, face)).size(), planSteps(kFaceModel, face).size());
 }
 
 TEST(NetSteps, EmbeddedModelsGiveTheBitsOfOpByOp) {
