@@ -81,6 +81,17 @@ AxisPad windowPad(int32_t padding, int kernel, int stride, int in, int out) {
     return {before, total > before ? total - before : 0};
 }
 
+// The attributes Conv and the pools share: a window over in -> out.
+struct WindowAttrs {
+    Attr kernel, strides, pads;
+};
+WindowAttrs windowAttrs(const WindowParams& w, const TensorShape& in, const TensorShape& out) {
+    const AxisPad ph = windowPad(w.padding, w.kernelH, w.strideH, in.h, out.h);
+    const AxisPad pw = windowPad(w.padding, w.kernelW, w.strideW, in.w, out.w);
+    return {Attr("kernel_shape", {w.kernelH, w.kernelW}), Attr("strides", {w.strideH, w.strideW}),
+            Attr("pads", {ph.before, pw.before, ph.after, pw.after})};
+}
+
 class GraphBuilder {
 public:
     GraphBuilder(const Model& model) : model_(model), nchw_(size_t(model.shapeCount), true) {}
@@ -231,17 +242,14 @@ private:
             case OpKind::GlobalMean: node("GlobalAveragePool", {x}, y); return true;
             case OpKind::AvgPool:
             case OpKind::MaxPool: {
-                const WindowParams& w = op.window;
-                const AxisPad ph = windowPad(w.padding, w.kernelH, w.strideH, in.h, out.h);
-                const AxisPad pw = windowPad(w.padding, w.kernelW, w.strideW, in.w, out.w);
-                const Attr kernel("kernel_shape", {w.kernelH, w.kernelW}), strides("strides", {w.strideH, w.strideW}),
-                    pads("pads", {ph.before, pw.before, ph.after, pw.after}), exclude("count_include_pad", int64_t(0));
-                const std::string pooled = beforeActivation(w.activation, op.out);
+                const WindowAttrs a = windowAttrs(op.window, in, out);
+                const Attr exclude("count_include_pad", int64_t(0));
+                const std::string pooled = beforeActivation(op.window.activation, op.out);
                 if (op.kind == OpKind::MaxPool)
-                    node("MaxPool", {x}, pooled, {&kernel, &strides, &pads});
+                    node("MaxPool", {x}, pooled, {&a.kernel, &a.strides, &a.pads});
                 else
-                    node("AveragePool", {x}, pooled, {&kernel, &strides, &pads, &exclude});
-                activate(w.activation, pooled, op.out);
+                    node("AveragePool", {x}, pooled, {&a.kernel, &a.strides, &a.pads, &exclude});
+                activate(op.window.activation, pooled, op.out);
                 return true;
             }
             case OpKind::Resize: {
@@ -276,13 +284,11 @@ private:
         // Stored [Cout][kh][kw][Cin], depthwise [kh][kw][C]; ONNX takes [Cout][Cin / group][kh][kw].
         const std::vector<float> weights = depthwise ? onnxWeights(op.weightOffset, 1, kh, kw, cout, true)
                                                      : onnxWeights(op.weightOffset, cout, kh, kw, cin, false);
-        const AxisPad ph = windowPad(w.padding, kh, w.strideH, in.h, out.h);
-        const AxisPad pw = windowPad(w.padding, kw, w.strideW, in.w, out.w);
-        const Attr kernel("kernel_shape", {kh, kw}), strides("strides", {w.strideH, w.strideW}),
-            pads("pads", {ph.before, pw.before, ph.after, pw.after}), group("group", int64_t(depthwise ? cout : 1));
+        const WindowAttrs a = windowAttrs(w, in, out);
+        const Attr group("group", int64_t(depthwise ? cout : 1));
         const std::string conv = beforeActivation(w.activation, op.out);
         node("Conv", {tensorName(op.in0), floats(weights, {cout, depthwise ? 1 : cin, kh, kw}), bias(op)}, conv,
-             {&kernel, &strides, &pads, &group});
+             {&a.kernel, &a.strides, &a.pads, &group});
         activate(w.activation, conv, op.out);
     }
 
